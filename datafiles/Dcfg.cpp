@@ -1,0 +1,3 @@
+#include "datafiles/Dcfg.h"
+
+s_Cfg Cfg;

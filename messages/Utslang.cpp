@@ -1,0 +1,3 @@
+#include "messages/Utslang.h"
+
+int LangIF = 1;

@@ -1,0 +1,136 @@
+#include "rtl/DateTime.h"
+
+#include <cmath>
+#include <cstdio>
+#include <windows.h>
+
+namespace {
+
+// Days from 1 January of year 1 to 30 December 1899.
+constexpr int kDeltaDays = 693594;
+
+int DaysBeforeYear(int year)
+{
+    int y = year - 1;
+    return y * 365 + y / 4 - y / 100 + y / 400;
+}
+
+AnsiString LocaleText(LCTYPE type, const char* fallback)
+{
+    wchar_t buf[16];
+    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 16);
+    if (n <= 1)
+        return fallback;
+    return ToAnsi(std::wstring_view(buf, size_t(n - 1)));
+}
+
+AnsiString Pad(int value, int width)
+{
+    char buf[16];
+    snprintf(buf, sizeof buf, "%0*d", width, value);
+    return buf;
+}
+
+} // namespace
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : days[(month - 1) % 12];
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms)
+{
+    int days = DaysBeforeYear(year);
+    for (int m = 1; m < month; ++m)
+        days += DaysInMonth(year, m);
+    days += day - 1;
+    double date = double(days + 1 - kDeltaDays);
+    double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + ms) / 86400000.0;
+    return date + time;
+}
+
+DateParts DecodeDateTime(TDateTime value)
+{
+    DateParts p{};
+    double whole = std::floor(value);
+    long long msOfDay = std::llround((value - whole) * 86400000.0);
+    if (msOfDay >= 86400000) {
+        msOfDay -= 86400000;
+        whole += 1;
+    }
+    int days = int(whole) + kDeltaDays - 1; // days since 1 January of year 1
+    int year = 1 + days / 366;
+    while (DaysBeforeYear(year + 1) <= days)
+        ++year;
+    days -= DaysBeforeYear(year);
+    int month = 1;
+    while (days >= DaysInMonth(year, month)) {
+        days -= DaysInMonth(year, month);
+        ++month;
+    }
+    p.Year = year;
+    p.Month = month;
+    p.Day = days + 1;
+    p.Hour = int(msOfDay / 3600000);
+    p.Minute = int(msOfDay / 60000 % 60);
+    p.Second = int(msOfDay / 1000 % 60);
+    p.Millisecond = int(msOfDay % 1000);
+    return p;
+}
+
+TDateTime Now()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return EncodeDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+}
+
+AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
+{
+    DateParts p = DecodeDateTime(value);
+    AnsiString out;
+    size_t i = 0;
+    auto run = [&](char c) {
+        size_t n = 0;
+        while (i + n < format.size() && (format[i + n] | 0x20) == c)
+            ++n;
+        i += n;
+        return n;
+    };
+    while (i < format.size()) {
+        char c = format[i];
+        char lc = char(c | 0x20);
+        if (c == '"' || c == '\'') {
+            size_t end = format.find(c, i + 1);
+            if (end == AnsiString::npos)
+                end = format.size();
+            out += format.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c == '/') {
+            out += LocaleText(LOCALE_SDATE, "/");
+            ++i;
+        } else if (c == ':') {
+            out += LocaleText(LOCALE_STIME, ":");
+            ++i;
+        } else if (lc == 'd') {
+            out += Pad(p.Day, run('d') >= 2 ? 2 : 1);
+        } else if (lc == 'm') {
+            out += Pad(p.Month, run('m') >= 2 ? 2 : 1);
+        } else if (lc == 'y') {
+            out += run('y') <= 2 ? Pad(p.Year % 100, 2) : Pad(p.Year, 4);
+        } else if (lc == 'h') {
+            out += Pad(p.Hour, run('h') >= 2 ? 2 : 1);
+        } else if (lc == 'n') {
+            out += Pad(p.Minute, run('n') >= 2 ? 2 : 1);
+        } else if (lc == 's') {
+            out += Pad(p.Second, run('s') >= 2 ? 2 : 1);
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}

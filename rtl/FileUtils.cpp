@@ -1,0 +1,172 @@
+#include "rtl/FileUtils.h"
+
+#include "rtl/StrUtils.h"
+
+#include <shellapi.h>
+#include <vector>
+
+bool FileExists(const AnsiString& name)
+{
+    DWORD attr = GetFileAttributesW(ToWide(name).c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const AnsiString& name)
+{
+    DWORD attr = GetFileAttributesW(ToWide(name).c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DeleteFile(const AnsiString& name) { return DeleteFileW(ToWide(name).c_str()) != 0; }
+
+bool RenameFile(const AnsiString& from, const AnsiString& to)
+{
+    return MoveFileW(ToWide(from).c_str(), ToWide(to).c_str()) != 0;
+}
+
+bool CreateDir(const AnsiString& name) { return CreateDirectoryW(ToWide(name).c_str(), nullptr) != 0; }
+bool RemoveDir(const AnsiString& name) { return RemoveDirectoryW(ToWide(name).c_str()) != 0; }
+
+bool ForceDirectories(const AnsiString& name)
+{
+    AnsiString dir = name;
+    while (!dir.empty() && dir.back() == '\\')
+        dir.pop_back();
+    if (dir.empty())
+        return false;
+    if (DirectoryExists(dir) || dir.size() <= 2)
+        return true;
+    AnsiString parent = ExtractFileDir(dir);
+    if (!parent.empty() && parent != dir && !ForceDirectories(parent))
+        return false;
+    return CreateDir(dir) || DirectoryExists(dir);
+}
+
+int64_t FileSizeOf(const AnsiString& name)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(ToWide(name).c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+static size_t LastDelimiter(const AnsiString& name, const char* delims)
+{
+    size_t pos = name.find_last_of(delims);
+    return pos;
+}
+
+AnsiString ExtractFilePath(const AnsiString& name)
+{
+    size_t pos = LastDelimiter(name, "\\:");
+    return pos == AnsiString::npos ? AnsiString() : name.substr(0, pos + 1);
+}
+
+AnsiString ExtractFileDir(const AnsiString& name)
+{
+    size_t pos = LastDelimiter(name, "\\:");
+    if (pos == AnsiString::npos)
+        return {};
+    if (pos > 0 && name[pos] == '\\' && name[pos - 1] != ':' && name[pos - 1] != '\\')
+        return name.substr(0, pos);
+    return name.substr(0, pos + 1);
+}
+
+AnsiString ExtractFileName(const AnsiString& name)
+{
+    size_t pos = LastDelimiter(name, "\\:");
+    return pos == AnsiString::npos ? name : name.substr(pos + 1);
+}
+
+AnsiString ExtractFileExt(const AnsiString& name)
+{
+    size_t pos = LastDelimiter(name, ".\\:");
+    if (pos == AnsiString::npos || name[pos] != '.')
+        return {};
+    return name.substr(pos);
+}
+
+AnsiString ChangeFileExt(const AnsiString& name, const AnsiString& ext)
+{
+    size_t pos = LastDelimiter(name, ".\\:");
+    if (pos == AnsiString::npos || name[pos] != '.')
+        return name + ext;
+    return name.substr(0, pos) + ext;
+}
+
+AnsiString ExpandFileName(const AnsiString& name)
+{
+    WideString wide = ToWide(name);
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return name;
+    std::vector<wchar_t> buf(n + 1);
+    n = GetFullPathNameW(wide.c_str(), DWORD(buf.size()), buf.data(), nullptr);
+    return ToAnsi(std::wstring_view(buf.data(), n));
+}
+
+AnsiString GetCurrentDir()
+{
+    wchar_t buf[MAX_PATH * 2];
+    DWORD n = GetCurrentDirectoryW(DWORD(std::size(buf)), buf);
+    return ToAnsi(std::wstring_view(buf, n < std::size(buf) ? n : 0));
+}
+
+bool SetCurrentDir(const AnsiString& dir) { return SetCurrentDirectoryW(ToWide(dir).c_str()) != 0; }
+
+AnsiString ModuleFileName()
+{
+    std::vector<wchar_t> buf(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
+        if (n < buf.size())
+            return ToAnsi(std::wstring_view(buf.data(), n));
+        buf.resize(buf.size() * 2);
+    }
+}
+
+namespace {
+
+std::vector<WideString> CommandLineArgs()
+{
+    std::vector<WideString> args;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv) {
+        for (int i = 0; i < argc; ++i)
+            args.emplace_back(argv[i]);
+        LocalFree(argv);
+    }
+    return args;
+}
+
+} // namespace
+
+int ParamCount()
+{
+    size_t n = CommandLineArgs().size();
+    return n > 0 ? int(n - 1) : 0;
+}
+
+AnsiString ParamStr(int index)
+{
+    if (index == 0)
+        return ModuleFileName();
+    auto args = CommandLineArgs();
+    if (index < 0 || size_t(index) >= args.size())
+        return {};
+    return ToAnsi(args[size_t(index)]);
+}
+
+AnsiString SysErrorMessage(DWORD code)
+{
+    wchar_t* buf = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    AnsiString text;
+    if (n && buf)
+        text = ToAnsi(std::wstring_view(buf, n));
+    if (buf)
+        LocalFree(buf);
+    return TrimRight(text);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// File, folder and process-argument functions over 8-bit (code page 1251)
+// names. Every call into Windows uses its W form.
+#include "rtl/AnsiString.h"
+
+#include <cstdint>
+#include <windows.h>
+
+bool FileExists(const AnsiString& name);       // a file, not a folder
+bool DirectoryExists(const AnsiString& name);
+bool DeleteFile(const AnsiString& name);
+bool RenameFile(const AnsiString& from, const AnsiString& to);
+bool CreateDir(const AnsiString& name);
+bool RemoveDir(const AnsiString& name);
+bool ForceDirectories(const AnsiString& name);
+int64_t FileSizeOf(const AnsiString& name);    // -1 when absent
+
+AnsiString ExtractFilePath(const AnsiString& name); // up to and with the last "\" or ":"
+AnsiString ExtractFileDir(const AnsiString& name);  // the same without a closing "\"
+AnsiString ExtractFileName(const AnsiString& name);
+AnsiString ExtractFileExt(const AnsiString& name);  // with the point
+AnsiString ChangeFileExt(const AnsiString& name, const AnsiString& ext);
+AnsiString ExpandFileName(const AnsiString& name);
+
+AnsiString GetCurrentDir();
+bool SetCurrentDir(const AnsiString& dir);
+AnsiString ModuleFileName(); // the program's own file
+
+// Command-line parameters as the framework splits them (quotes group blanks).
+int ParamCount();
+AnsiString ParamStr(int index);
+
+// The system's text for a Windows error code, without its closing line break.
+AnsiString SysErrorMessage(DWORD code);

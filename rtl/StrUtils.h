@@ -1,0 +1,27 @@
+#pragma once
+// Small text routines over 8-bit (code page 1251) texts.
+#include "rtl/AnsiString.h"
+
+#include <vector>
+
+// Case by the rules of code page 1251, whatever the process's code page.
+char UpCase1251(char c);
+char LoCase1251(char c);
+AnsiString AnsiUpperCase(std::string_view s);
+AnsiString AnsiLowerCase(std::string_view s);
+bool SameText(std::string_view a, std::string_view b);
+
+// Trim removes blanks and control characters (every byte up to 0x20).
+AnsiString Trim(std::string_view s);
+AnsiString TrimLeft(std::string_view s);
+AnsiString TrimRight(std::string_view s);
+
+AnsiString IntToStr(int64_t value);
+AnsiString UIntToStr(uint64_t value);
+AnsiString IntToHex(uint64_t value, int digits);
+int64_t StrToInt64Def(std::string_view s, int64_t def);
+int StrToIntDef(std::string_view s, int def);
+
+AnsiString StringReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+// Splits at CR LF, CR or LF; a break at the very end gives no empty last line.
+std::vector<AnsiString> SplitLines(std::string_view text);

@@ -1,0 +1,8 @@
+#!/bin/bash
+# build.sh ARCH [cmake options...]: configures and builds one target into build/ARCH.
+set -e
+root="$(cd "$(dirname "$0")/.." && pwd)"
+arch="$1"; shift
+cmake -S "$root" -B "$root/build/$arch" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" "$@" >/dev/null
+cmake --build "$root/build/$arch" -j"$(nproc)"

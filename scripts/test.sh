@@ -1,0 +1,23 @@
+#!/bin/bash
+# Builds both targets and runs every test suite under wine64 (the 64-bit
+# build; the 32-bit release build must compile and link).
+set -e
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/deps.sh"
+bash "$root/scripts/build.sh" i686 -DQIR_TESTS=OFF
+bash "$root/scripts/build.sh" x86_64 -DQIR_TESTS=ON
+. "$root/scripts/display.sh"
+start_display
+wineroot="$root/build/x86_64/wine"
+mkdir -p "$wineroot/home"
+export WINEPREFIX="$wineroot/prefix" HOME="$wineroot/home" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# One wineserver for the whole run; the prefix is made once.
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver -p
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+status=0
+(cd "$root/build/x86_64" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+stop_display
+exit $status

@@ -1,0 +1,8 @@
+// Entry of every test program: GoogleTest under wine64.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
