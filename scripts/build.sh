@@ -3,6 +3,7 @@
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 arch="$1"; shift
-cmake -S "$root" -B "$root/build/$arch" -DCMAKE_BUILD_TYPE=Release \
+out="${QIR_BUILD_ROOT:-$root/build}/$arch"
+cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" "$@" >/dev/null
-cmake --build "$root/build/$arch" -j"$(nproc)"
+cmake --build "$out" -j"$(nproc)"

@@ -4,11 +4,13 @@
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
-bash "$root/scripts/build.sh" i686 -DQIR_TESTS=OFF
+build="${QIR_BUILD_ROOT:-$root/build}"
+# QIR_SKIP_I686=1 skips the release build while iterating on one suite.
+[ -n "$QIR_SKIP_I686" ] || bash "$root/scripts/build.sh" i686 -DQIR_TESTS=OFF
 bash "$root/scripts/build.sh" x86_64 -DQIR_TESTS=ON
 . "$root/scripts/display.sh"
 start_display
-wineroot="$root/build/x86_64/wine"
+wineroot="$build/x86_64/wine"
 mkdir -p "$wineroot/home"
 export WINEPREFIX="$wineroot/prefix" HOME="$wineroot/home" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -17,7 +19,7 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
 status=0
-(cd "$root/build/x86_64" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+(cd "$build/x86_64" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 stop_display
 exit $status
