@@ -2,7 +2,7 @@
 # Installs, once, what the build and the tests need and this machine lacks.
 set -e
 pkgs="cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-      googletest wine64 xvfb xdotool x11-apps imagemagick fonts-liberation2 fonts-wine locales"
+      googletest wine64 xvfb xdotool x11-apps imagemagick fonts-liberation2 fonts-wine locales python3"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -1,0 +1,99 @@
+#include "updater/uTexts.h"
+
+#include "messages/Utslang.h"
+#include "rtl/FileUtils.h"
+
+#include <iterator>
+#include <windows.h>
+
+const AnsiString PlaceholderText = "…";
+
+std::function<AnsiString()> ApplicationTitle = DefaultApplicationTitle;
+
+AnsiString DefaultApplicationTitle()
+{
+    return ChangeFileExt(ExtractFileName(ModuleFileName()), "");
+}
+
+AnsiString LoadLangStr(int id)
+{
+    UINT resId = UINT(LangIF != 0 ? id : id + 1);
+    // With a zero buffer size the system hands out the resource's own
+    // read-only text and its length, so no text is ever cut short.
+    const wchar_t* text = nullptr;
+    int n = LoadStringW(GetModuleHandleW(nullptr), resId, reinterpret_cast<LPWSTR>(&text), 0);
+    if (n <= 0 || !text)
+        return {};
+    return ToAnsi(std::wstring_view(text, size_t(n)));
+}
+
+namespace {
+
+void FillPlaceholder(AnsiString& text, std::string_view arg)
+{
+    size_t pos = text.find(PlaceholderText);
+    if (pos == AnsiString::npos) {
+        text += ' ';
+        text += arg;
+    } else {
+        text.replace(pos, PlaceholderText.size(), arg);
+    }
+}
+
+} // namespace
+
+AnsiString FormatText1(int id, std::string_view a1)
+{
+    AnsiString text = LoadLangStr(id);
+    FillPlaceholder(text, a1);
+    return text;
+}
+
+AnsiString FormatText2(int id, std::string_view a1, std::string_view a2)
+{
+    AnsiString text = FormatText1(id, a1);
+    FillPlaceholder(text, a2);
+    return text;
+}
+
+AnsiString FormatText3(int id, std::string_view a1, std::string_view a2, std::string_view a3)
+{
+    AnsiString text = FormatText2(id, a1, a2);
+    FillPlaceholder(text, a3);
+    return text;
+}
+
+AnsiString ButtonCaption(TMsgDlgBtn kind)
+{
+    struct Caption { const char* rus; const char* ukr; };
+    static const Caption captions[] = {
+        {"Да", "Так"},
+        {"Нет", "Ні"},
+        {"OK", "OK"},
+        {"Отмена", "Скасувати"},
+        {"Abort", "Abort"},
+        {"Повторить", "Повторити"},
+        {"Игнорировать", "Ігнорувати"},
+        {"Все", "Все"},
+        {"Нет для всех", "Нет для всех"},
+        {"Да для всех", "Да для всех"},
+        {"Справка", "Справка"},
+    };
+    if (unsigned(kind) >= std::size(captions))
+        return "UnKnown";
+    const Caption& c = captions[kind];
+    return LangIF == 1 ? c.rus : c.ukr;
+}
+
+AnsiString DialogTitle(TMsgDlgType type)
+{
+    bool rus = LangIF == 1;
+    switch (type) {
+    case mtWarning: return rus ? "Внимание!" : "Увага!";
+    case mtError: return rus ? "Ошибка!" : "Помилка!";
+    case mtInformation: return rus ? "Информация" : "Інформація";
+    case mtConfirmation: return rus ? "Запрос" : "Запит";
+    case mtCustom: return ApplicationTitle ? ApplicationTitle() : DefaultApplicationTitle();
+    }
+    return {};
+}
