@@ -1,0 +1,84 @@
+#include "ui/Application.h"
+
+#include "rtl/FileUtils.h"
+#include "ui/Form.h"
+
+#include <commctrl.h>
+
+namespace {
+
+TApplication g_application;
+
+} // namespace
+
+TApplication* Application = &g_application;
+
+TApplication::TApplication()
+{
+    Title = ChangeFileExt(ExtractFileName(ModuleFileName()), "");
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize()
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    terminated_ = false;
+}
+
+void TApplication::Run()
+{
+    if (MainForm) {
+        MainForm->ShowInTaskBar = MainFormOnTaskBar;
+        MainForm->Show();
+    }
+    MSG msg;
+    while (!terminated_) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            terminated_ = true;
+            break;
+        }
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (root && TControl::FromHandle(root) && IsDialogMessageW(root, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::DestroyForms()
+{
+    MainForm = nullptr;
+    while (ComponentCount() > 0)
+        DestroyLast();
+}
+
+void TApplication::ShowException(const std::exception* e)
+{
+    if (OnException) {
+        OnException(e);
+        return;
+    }
+    AnsiString text = e ? AnsiString(e->what()) : AnsiString();
+    HWND owner = GetActiveWindow();
+    MessageBoxW(owner, ToWide(text).c_str(), ToWide(Title).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void ReportCallbackException(const std::exception* e) { Application->ShowException(e); }

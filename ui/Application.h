@@ -1,0 +1,53 @@
+#pragma once
+// The application object: the forms it owns, the message loop, message
+// processing inside long work, termination and the standard exception report.
+#include "rtl/AnsiString.h"
+#include "ui/Component.h"
+
+#include <exception>
+#include <functional>
+
+class TForm;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+    // The first form made becomes the main form; closing it ends the program.
+    template <class T, class... Args>
+    T& CreateForm(Args&&... args)
+    {
+        T& form = TComponent::Make<T>(*this, std::forward<Args>(args)...);
+        if (!MainForm)
+            MainForm = &form;
+        return form;
+    }
+    void Run();
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Deletes every form, last made first.
+    void DestroyForms();
+
+    // The framework's standard exception report (a message box).
+    void ShowException(const std::exception* e);
+
+    AnsiString Title;
+    bool MainFormOnTaskBar = false;
+    TForm* MainForm = nullptr;
+
+    // Test hooks; no production path sets them. OnModalShown is called
+    // inside the modal loop once a modal form is on screen.
+    std::function<void(TForm&)> OnModalShown;
+    std::function<void(const std::exception*)> OnException;
+
+private:
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// Every callback from Windows ends here with what it caught.
+void ReportCallbackException(const std::exception* e);

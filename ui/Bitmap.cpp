@@ -1,0 +1,108 @@
+#include "ui/Bitmap.h"
+
+#include <utility>
+
+TBitmap::~TBitmap() { Reset(); }
+
+TBitmap::TBitmap(TBitmap&& o) noexcept
+    : Transparent(o.Transparent), handle_(std::exchange(o.handle_, nullptr)), width_(o.width_), height_(o.height_)
+{
+}
+
+TBitmap& TBitmap::operator=(TBitmap&& o) noexcept
+{
+    if (this != &o) {
+        Reset();
+        handle_ = std::exchange(o.handle_, nullptr);
+        width_ = o.width_;
+        height_ = o.height_;
+        Transparent = o.Transparent;
+    }
+    return *this;
+}
+
+void TBitmap::Reset()
+{
+    if (handle_)
+        DeleteObject(handle_);
+    handle_ = nullptr;
+    width_ = height_ = 0;
+}
+
+bool TBitmap::LoadFromResourceName(HINSTANCE instance, const AnsiString& name)
+{
+    Reset();
+    WideString wide = ToWide(name);
+    handle_ = HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!handle_)
+        return false;
+    BITMAP bm{};
+    GetObjectW(handle_, sizeof bm, &bm);
+    width_ = bm.bmWidth;
+    height_ = bm.bmHeight;
+    return true;
+}
+
+COLORREF TBitmap::TransparentColor() const
+{
+    if (!handle_)
+        return 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, handle_);
+    COLORREF c = GetPixel(dc, 0, height_ - 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
+}
+
+void TBitmap::DrawTo(HDC target, int x, int y) const
+{
+    if (!handle_)
+        return;
+    HDC dc = CreateCompatibleDC(target);
+    HGDIOBJ old = SelectObject(dc, handle_);
+    if (Transparent)
+        TransparentBlt(target, x, y, width_, height_, dc, 0, 0, width_, height_, TransparentColor());
+    else
+        BitBlt(target, x, y, width_, height_, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
+HICON TBitmap::MakeIcon() const
+{
+    if (!handle_)
+        return nullptr;
+    COLORREF key = TransparentColor();
+    HDC screen = GetDC(nullptr);
+    HDC src = CreateCompatibleDC(screen);
+    HDC colorDc = CreateCompatibleDC(screen);
+    HDC maskDc = CreateCompatibleDC(screen);
+    HBITMAP color = CreateCompatibleBitmap(screen, width_, height_);
+    HBITMAP mask = CreateBitmap(width_, height_, 1, 1, nullptr);
+    HGDIOBJ o1 = SelectObject(src, handle_);
+    HGDIOBJ o2 = SelectObject(colorDc, color);
+    HGDIOBJ o3 = SelectObject(maskDc, mask);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            COLORREF c = GetPixel(src, x, y);
+            bool clear = c == key;
+            SetPixel(maskDc, x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            SetPixel(colorDc, x, y, clear ? RGB(0, 0, 0) : c);
+        }
+    SelectObject(src, o1);
+    SelectObject(colorDc, o2);
+    SelectObject(maskDc, o3);
+    DeleteDC(src);
+    DeleteDC(colorDc);
+    DeleteDC(maskDc);
+    ReleaseDC(nullptr, screen);
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = color;
+    info.hbmMask = mask;
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(color);
+    DeleteObject(mask);
+    return icon;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A device-independent bitmap owned by this object (move-only), loaded from
+// the program's resources. Its transparent colour is its bottom-left pixel.
+#include "rtl/AnsiString.h"
+
+#include <windows.h>
+
+class TBitmap {
+public:
+    TBitmap() = default;
+    ~TBitmap();
+    TBitmap(TBitmap&& o) noexcept;
+    TBitmap& operator=(TBitmap&& o) noexcept;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    bool LoadFromResourceName(HINSTANCE instance, const AnsiString& name);
+    bool Empty() const { return handle_ == nullptr; }
+    HBITMAP Handle() const { return handle_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Transparent = false;
+    COLORREF TransparentColor() const;
+
+    void DrawTo(HDC dc, int x, int y) const;
+    // An icon of the picture with its transparent colour masked out; the
+    // caller owns it (DestroyIcon).
+    HICON MakeIcon() const;
+
+private:
+    void Reset();
+    HBITMAP handle_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};

@@ -1,0 +1,86 @@
+#include "ui/Button.h"
+
+#include "ui/Form.h"
+
+TButton::~TButton()
+{
+    if (TForm* form = OwningForm()) {
+        if (form->DefaultButton == this)
+            form->DefaultButton = nullptr;
+        if (form->CancelButton == this)
+            form->CancelButton = nullptr;
+    }
+    DestroyHandle();
+    if (icon_)
+        DestroyIcon(icon_);
+}
+
+TForm* TButton::OwningForm() const
+{
+    for (TControl* p = Parent(); p; p = p->Parent())
+        if (auto* form = dynamic_cast<TForm*>(p))
+            return form;
+    return dynamic_cast<TForm*>(Owner());
+}
+
+void TButton::FillCreateParams(CreateParamsW& p)
+{
+    p.ClassName = L"BUTTON";
+    p.Style |= WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+}
+
+void TButton::CreateWnd()
+{
+    if (icon_)
+        SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, LPARAM(icon_));
+}
+
+void TButton::SetDefault(bool value)
+{
+    default_ = value;
+    if (TForm* form = OwningForm()) {
+        if (value)
+            form->DefaultButton = this;
+        else if (form->DefaultButton == this)
+            form->DefaultButton = nullptr;
+    }
+    if (HandleAllocated())
+        SendMessageW(Handle(), BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::SetCancel(bool value)
+{
+    if (TForm* form = OwningForm()) {
+        if (value)
+            form->CancelButton = this;
+        else if (form->CancelButton == this)
+            form->CancelButton = nullptr;
+    }
+}
+
+void TButton::SetIcon(HICON icon)
+{
+    if (icon_ && icon_ != icon)
+        DestroyIcon(icon_);
+    icon_ = icon;
+    if (HandleAllocated())
+        SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, LPARAM(icon_));
+}
+
+void TButton::Click()
+{
+    if (TForm* form = OwningForm(); form && ModalResult != mrNone)
+        form->ModalResult = ModalResult;
+    if (OnClick)
+        OnClick(*this);
+}
+
+bool TButton::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        Click();
+        result = 0;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,434 @@
+#include "ui/Control.h"
+
+#include "ui/Application.h"
+
+#include <algorithm>
+#include <commctrl.h>
+#include <map>
+
+namespace {
+
+const wchar_t kObjectProp[] = L"QirControl";
+int g_nextId = 100; // clear of IDOK and IDCANCEL, which dialog keys send
+
+} // namespace
+
+HBRUSH CachedBrush(TColor color)
+{
+    static std::map<COLORREF, HBRUSH> brushes; // released with the process
+    COLORREF rgb = ColorToRGB(color);
+    auto it = brushes.find(rgb);
+    if (it != brushes.end())
+        return it->second;
+    HBRUSH brush = CreateSolidBrush(rgb);
+    brushes.emplace(rgb, brush);
+    return brush;
+}
+
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<TControl*>(cs->lpCreateParams);
+        if (self) {
+            self->hwnd_ = hwnd;
+            SetPropW(hwnd, kObjectProp, self);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(self));
+        }
+    }
+    auto* self = reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    try {
+        result = self->Dispatch(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+        ReportCallbackException(&e);
+    } catch (...) {
+        ReportCallbackException(nullptr);
+    }
+    if (msg == WM_NCDESTROY) {
+        RemovePropW(hwnd, kObjectProp);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref)
+{
+    auto* self = reinterpret_cast<TControl*>(ref);
+    LRESULT result = 0;
+    try {
+        result = self->Dispatch(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+        ReportCallbackException(&e);
+    } catch (...) {
+        ReportCallbackException(nullptr);
+    }
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, ControlSubclassProc, 1);
+        RemovePropW(hwnd, kObjectProp);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+const wchar_t* ContainerClassName()
+{
+    static const wchar_t* name = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ContainerProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        wc.lpszClassName = L"QirWindow";
+        RegisterClassExW(&wc);
+        return L"QirWindow";
+    }();
+    return name;
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl()
+{
+    for (TControl* child : children_)
+        child->parent_ = nullptr;
+    children_.clear();
+    if (parent_) {
+        auto& list = parent_->children_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    DestroyHandle();
+}
+
+TControl* TControl::FromHandle(HWND hwnd)
+{
+    return hwnd ? static_cast<TControl*>(GetPropW(hwnd, kObjectProp)) : nullptr;
+}
+
+void TControl::AdoptHandle(HWND hwnd) { hwnd_ = hwnd; }
+
+void TControl::CreateHandle(HWND parentWnd)
+{
+    if (hwnd_)
+        return;
+    CreateParamsW params;
+    FillCreateParams(params);
+    DWORD style = params.Style;
+    if (visible_)
+        style |= WS_VISIBLE;
+    if (!enabled_)
+        style |= WS_DISABLED;
+    ownClass_ = params.ClassName == nullptr;
+    const wchar_t* cls = ownClass_ ? ContainerClassName() : params.ClassName;
+    id_ = g_nextId++;
+    WideString text = ToWide(caption_);
+    HWND hwnd = CreateWindowExW(params.ExStyle, cls, text.c_str(), style, left_, top_, width_, height_, parentWnd,
+                                HMENU(INT_PTR(id_)), GetModuleHandleW(nullptr), ownClass_ ? this : nullptr);
+    if (!hwnd)
+        return;
+    if (!ownClass_) {
+        hwnd_ = hwnd;
+        SetPropW(hwnd, kObjectProp, this);
+        SetWindowSubclass(hwnd, ControlSubclassProc, 1, DWORD_PTR(this));
+    }
+    SendMessageW(hwnd_, WM_SETFONT, WPARAM(Font().Handle()), FALSE);
+    CreateWnd();
+    CreateChildHandles();
+}
+
+void TControl::CreateChildHandles()
+{
+    for (TControl* child : children_)
+        child->CreateHandle(hwnd_);
+    Realign();
+}
+
+void TControl::DestroyHandle()
+{
+    if (hwnd_) {
+        HWND h = hwnd_;
+        DestroyWindow(h);
+        hwnd_ = nullptr;
+    }
+}
+
+void TControl::SetParent(TControl* parent)
+{
+    if (parent_ == parent)
+        return;
+    if (parent_) {
+        auto& list = parent_->children_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    parent_ = parent;
+    if (!parent)
+        return;
+    parent->children_.push_back(this);
+    if (parent->hwnd_) {
+        if (hwnd_)
+            ::SetParent(hwnd_, parent->hwnd_);
+        else
+            CreateHandle(parent->hwnd_);
+    }
+    if (parentFont_)
+        FontChanged();
+    parent->Realign();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (hwnd_)
+        MoveWindow(hwnd_, left, top, width, height, TRUE);
+    if (parent_ && align_ != alNone)
+        parent_->Realign();
+}
+
+int TControl::ClientWidth() const
+{
+    if (!hwnd_)
+        return width_;
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    return rc.right - rc.left;
+}
+
+int TControl::ClientHeight() const
+{
+    if (!hwnd_)
+        return height_;
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    return rc.bottom - rc.top;
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    align_ = align;
+    if (parent_)
+        parent_->Realign();
+}
+
+void TControl::SetCaption(const AnsiString& caption)
+{
+    caption_ = caption;
+    if (hwnd_)
+        SetWindowTextW(hwnd_, ToWide(caption).c_str());
+}
+
+void TControl::SetVisible(bool visible)
+{
+    visible_ = visible;
+    if (hwnd_)
+        ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    if (parent_ && align_ != alNone)
+        parent_->Realign();
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (hwnd_)
+        EnableWindow(hwnd_, enabled);
+}
+
+const TFont& TControl::Font() const
+{
+    if (parentFont_ && parent_)
+        return parent_->Font();
+    return font_;
+}
+
+void TControl::SetFont(const TFont& font)
+{
+    font_ = font;
+    parentFont_ = false;
+    FontChanged();
+}
+
+void TControl::SetParentFont(bool value)
+{
+    if (!value && parentFont_)
+        font_ = Font();
+    parentFont_ = value;
+    FontChanged();
+}
+
+void TControl::FontChanged()
+{
+    if (hwnd_) {
+        SendMessageW(hwnd_, WM_SETFONT, WPARAM(Font().Handle()), TRUE);
+        Invalidate();
+    }
+    for (TControl* child : children_)
+        if (child->parentFont_)
+            child->FontChanged();
+}
+
+TColor TControl::Color() const
+{
+    if (parentColor_ && parent_)
+        return parent_->Color();
+    return color_;
+}
+
+void TControl::SetColor(TColor color)
+{
+    color_ = color;
+    parentColor_ = false;
+    Invalidate();
+}
+
+void TControl::SetParentColor(bool value)
+{
+    parentColor_ = value;
+    Invalidate();
+}
+
+void TControl::Invalidate()
+{
+    if (hwnd_)
+        InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TControl::Update()
+{
+    if (hwnd_)
+        UpdateWindow(hwnd_);
+}
+
+void TControl::SetFocus()
+{
+    if (hwnd_)
+        ::SetFocus(hwnd_);
+}
+
+void TControl::Realign()
+{
+    if (!hwnd_ || realigning_)
+        return;
+    realigning_ = true;
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* c : children_) {
+            if (c->align_ != pass || !c->visible_)
+                continue;
+            int l = c->left_, t = c->top_, w = c->width_, h = c->height_;
+            switch (pass) {
+            case alTop: l = rc.left; t = rc.top; w = rc.right - rc.left; rc.top += h; break;
+            case alBottom: l = rc.left; w = rc.right - rc.left; rc.bottom -= h; t = rc.bottom; break;
+            case alLeft: l = rc.left; t = rc.top; h = rc.bottom - rc.top; rc.left += w; break;
+            case alRight: t = rc.top; h = rc.bottom - rc.top; rc.right -= w; l = rc.right; break;
+            default: l = rc.left; t = rc.top; w = rc.right - rc.left; h = rc.bottom - rc.top; break;
+            }
+            c->left_ = l;
+            c->top_ = t;
+            c->width_ = std::max(0, w);
+            c->height_ = std::max(0, h);
+            if (c->hwnd_)
+                MoveWindow(c->hwnd_, l, t, c->width_, c->height_, TRUE);
+        }
+    }
+    realigning_ = false;
+}
+
+bool TControl::Reflected(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+bool TControl::ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    HWND child = nullptr;
+    switch (msg) {
+    case WM_COMMAND:
+        child = HWND(lParam);
+        break;
+    case WM_NOTIFY:
+        child = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
+        break;
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (dis->CtlType != ODT_MENU)
+            child = dis->hwndItem;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (mis->CtlType != ODT_MENU)
+            child = GetDlgItem(hwnd_, int(mis->CtlID));
+        break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        child = HWND(lParam);
+        break;
+    default:
+        return false;
+    }
+    TControl* target = FromHandle(child);
+    if (!target || target == this)
+        return false;
+    return target->Reflected(msg, wParam, lParam, result);
+}
+
+LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = WndProc(msg, wParam, lParam);
+    if (msg == WM_WINDOWPOSCHANGED && hwnd_) {
+        RECT wr;
+        GetWindowRect(hwnd_, &wr);
+        HWND parentWnd = GetParent(hwnd_);
+        if (parentWnd && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
+            MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&wr), 2);
+        left_ = wr.left;
+        top_ = wr.top;
+        width_ = wr.right - wr.left;
+        height_ = wr.bottom - wr.top;
+    }
+    return result;
+}
+
+LRESULT TControl::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (ownClass_)
+        return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    return DefSubclassProc(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT TControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (ReflectToChild(msg, wParam, lParam, result))
+        return result;
+    switch (msg) {
+    case WM_SIZE:
+        if (ownClass_)
+            Realign();
+        break;
+    case WM_ERASEBKGND:
+        if (ownClass_) {
+            RECT rc;
+            GetClientRect(hwnd_, &rc);
+            ::FillRect(HDC(wParam), &rc, CachedBrush(Color()));
+            return 1;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (ownClass_) {
+            SetBkColor(HDC(wParam), ColorToRGB(Color()));
+            return LRESULT(CachedBrush(Color()));
+        }
+        break;
+    }
+    return DefaultProc(msg, wParam, lParam);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// A windowed control: one Win32 window and the object behind it. The object
+// that made the window destroys it. The window finds its object through
+// GWLP_USERDATA; containers reflect the notices of their children
+// (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*) back to
+// the child's object, so every control handles its own.
+#include "rtl/AnsiString.h"
+#include "ui/Colors.h"
+#include "ui/Component.h"
+#include "ui/Font.h"
+
+#include <functional>
+#include <vector>
+#include <windows.h>
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+using TNotifyEvent = std::function<void(class TControl& sender)>;
+
+struct CreateParamsW {
+    const wchar_t* ClassName = nullptr; // nullptr: the layer's own container class
+    DWORD Style = WS_CHILD | WS_CLIPSIBLINGS;
+    DWORD ExStyle = 0;
+};
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    HWND Handle() const { return hwnd_; }
+    bool HandleAllocated() const { return hwnd_ != nullptr; }
+    static TControl* FromHandle(HWND hwnd);
+
+    TControl* Parent() const { return parent_; }
+    // Creates the window on first parenting; properties set before apply then.
+    void SetParent(TControl* parent);
+    const std::vector<TControl*>& Controls() const { return children_; }
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign align);
+
+    const AnsiString& Caption() const { return caption_; }
+    virtual void SetCaption(const AnsiString& caption);
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // The own font, or the parent's while ParentFont is set.
+    const TFont& Font() const;
+    void SetFont(const TFont& font);
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool value);
+
+    TColor Color() const;
+    void SetColor(TColor color);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
+
+    void Invalidate();
+    void Update();
+    void SetFocus();
+    // Lays out the children by their Align, in creation order.
+    void Realign();
+
+    TNotifyEvent OnClick;
+
+    // Reflected notice from the parent; true when handled (result set).
+    virtual bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+protected:
+    virtual void FillCreateParams(CreateParamsW& params) {}
+    // After the window exists: apply what needs a handle.
+    virtual void CreateWnd() {}
+    virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    virtual void FontChanged();
+    void CreateHandle(HWND parentWnd);
+    void DestroyHandle();
+    // Top-level windows make their handle themselves.
+    void AdoptHandle(HWND hwnd);
+    // Makes the windows of children parented before this one had its own.
+    void CreateChildHandles();
+
+    bool ownClass_ = false;
+
+private:
+    friend LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK ControlSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    HWND hwnd_ = nullptr;
+    TControl* parent_ = nullptr;
+    std::vector<TControl*> children_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    TAlign align_ = alNone;
+    AnsiString caption_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    TFont font_;
+    bool parentFont_ = true;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+    bool realigning_ = false;
+    int id_ = 0;
+};
+
+// A brush of the colour, from a program-wide cache: never delete it.
+HBRUSH CachedBrush(TColor color);
+// Registers the layer's own window class (forms and containers) once.
+const wchar_t* ContainerClassName();

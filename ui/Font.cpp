@@ -1,0 +1,42 @@
+#include "ui/Font.h"
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+using FontKey = std::tuple<AnsiString, int, unsigned>;
+
+std::map<FontKey, HFONT>& Cache()
+{
+    static std::map<FontKey, HFONT> cache; // released with the process
+    return cache;
+}
+
+} // namespace
+
+HFONT TFont::Handle() const
+{
+    FontKey key{Name, Height, Style & 0xF};
+    auto& cache = Cache();
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    LOGFONTW lf{};
+    lf.lfHeight = Height;
+    lf.lfWeight = (Style & fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (Style & fsItalic) ? TRUE : FALSE;
+    lf.lfUnderline = (Style & fsUnderline) ? TRUE : FALSE;
+    lf.lfStrikeOut = (Style & fsStrikeOut) ? TRUE : FALSE;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = DEFAULT_QUALITY;
+    WideString face = ToWide(Name);
+    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&lf);
+    if (!font)
+        font = HFONT(GetStockObject(DEFAULT_GUI_FONT));
+    cache.emplace(key, font);
+    return font;
+}
+
+TFont DefaultFont() { return TFont{}; }

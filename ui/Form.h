@@ -1,0 +1,61 @@
+#pragma once
+// A top-level window built in code. Builders create the components in the
+// order of the form's design and set their properties in that order, then
+// call FinishCreate, which makes the windows, runs Loaded on every
+// component and fires OnCreate.
+#include "ui/Control.h"
+#include "ui/MsgDlgTypes.h"
+
+#include <functional>
+
+enum TBorderStyle { bsSizeable, bsDialog, bsSingle };
+enum TPosition { poDesigned, poScreenCenter };
+
+class TButton;
+
+class TForm : public TControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    using TCloseQueryEvent = std::function<void(TForm& sender, bool& canClose)>;
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnActivate; // posted after the window became active
+    TNotifyEvent OnDestroy;
+    TCloseQueryEvent OnCloseQuery;
+
+    TBorderStyle BorderStyle = bsSizeable;
+    TPosition Position = poDesigned;
+    bool ShowInTaskBar = false;
+
+    void SetClientSize(int width, int height);
+    void FinishCreate();
+    void Show();
+    void Hide();
+    // Asks OnCloseQuery; a modal form then ends its loop with mrCancel.
+    void Close();
+    int ShowModal();
+    bool IsModal() const { return modal_; }
+
+    TModalResult ModalResult = mrNone;
+    // The buttons that Enter and Escape press.
+    TButton* DefaultButton = nullptr;
+    TButton* CancelButton = nullptr;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void EnsureHandle();
+    bool CloseQuery();
+    int clientWidth_ = 0, clientHeight_ = 0;
+    bool modal_ = false;
+    bool shownOnce_ = false;
+    bool destroyed_ = false;
+};
+
+// Posted to a form itself: the activation handler runs outside WM_ACTIVATE,
+// so a long run inside it never nests in the system's activation.
+constexpr UINT WM_QIR_ACTIVATE = WM_APP + 1;
+constexpr UINT WM_QIR_MODALSHOWN = WM_APP + 2;

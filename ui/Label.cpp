@@ -1,0 +1,25 @@
+#include "ui/Label.h"
+
+void TLabel::FillCreateParams(CreateParamsW& p)
+{
+    p.ClassName = L"STATIC";
+    p.Style |= SS_NOPREFIX | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+    if (RightToLeft)
+        p.ExStyle |= WS_EX_RTLREADING | WS_EX_RIGHT;
+}
+
+bool TLabel::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    if (msg != WM_CTLCOLORSTATIC)
+        return false;
+    HDC dc = HDC(wParam);
+    SetTextColor(dc, ColorToRGB(Font().Color));
+    SetBkColor(dc, ColorToRGB(Color()));
+    if (Transparent) {
+        SetBkMode(dc, TRANSPARENT);
+        result = LRESULT(GetStockObject(NULL_BRUSH));
+    } else {
+        result = LRESULT(CachedBrush(Color()));
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// A static text in its font and colour, on its parent's colour.
+#include "ui/Control.h"
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* owner) : TControl(owner) { SetParentColor(true); }
+
+    bool WordWrap = false;
+    bool Transparent = false;
+    // Right-to-left reading order.
+    bool RightToLeft = false;
+
+    bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    void FillCreateParams(CreateParamsW& p) override;
+};

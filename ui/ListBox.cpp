@@ -1,0 +1,113 @@
+#include "ui/ListBox.h"
+
+void TListBox::FillCreateParams(CreateParamsW& p)
+{
+    p.ClassName = L"LISTBOX";
+    p.Style |= WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_HASSTRINGS | WS_BORDER;
+    if (HorizontalScroll)
+        p.Style |= WS_HSCROLL;
+    if (OwnerDrawFixed)
+        p.Style |= LBS_OWNERDRAWFIXED;
+    if (!IntegralHeight)
+        p.Style |= LBS_NOINTEGRALHEIGHT;
+}
+
+void TListBox::CreateWnd()
+{
+    if (OwnerDrawFixed)
+        SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    for (const auto& item : items_.Items()) {
+        LRESULT i = SendMessageW(Handle(), LB_ADDSTRING, 0, LPARAM(ToWide(item.Text).c_str()));
+        SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(i), LPARAM(item.Object));
+    }
+    SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(scrollWidth_), 0);
+}
+
+int TListBox::AddItem(const AnsiString& text, intptr_t data)
+{
+    int index = items_.AddObject(text, data);
+    if (HandleAllocated()) {
+        LRESULT i = SendMessageW(Handle(), LB_ADDSTRING, 0, LPARAM(ToWide(text).c_str()));
+        SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(i), LPARAM(data));
+    }
+    return index;
+}
+
+void TListBox::Clear()
+{
+    items_.Clear();
+    if (HandleAllocated())
+        SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+}
+
+int TListBox::ItemIndex() const
+{
+    return HandleAllocated() ? int(SendMessageW(Handle(), LB_GETCURSEL, 0, 0)) : -1;
+}
+
+void TListBox::SetItemIndex(int index)
+{
+    if (HandleAllocated())
+        SendMessageW(Handle(), LB_SETCURSEL, WPARAM(index), 0);
+}
+
+void TListBox::SetItemHeight(int height)
+{
+    itemHeight_ = height;
+    if (HandleAllocated()) {
+        SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, height);
+        Invalidate();
+    }
+}
+
+void TListBox::SetScrollWidth(int width)
+{
+    scrollWidth_ = width;
+    if (HandleAllocated())
+        SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(width), 0);
+}
+
+int TListBox::TopIndex() const
+{
+    return HandleAllocated() ? int(SendMessageW(Handle(), LB_GETTOPINDEX, 0, 0)) : 0;
+}
+
+void TListBox::BeginUpdate()
+{
+    if (updateCount_++ == 0 && HandleAllocated())
+        SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TListBox::EndUpdate()
+{
+    if (updateCount_ > 0 && --updateCount_ == 0 && HandleAllocated()) {
+        SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+        Invalidate();
+    }
+}
+
+bool TListBox::Reflected(UINT msg, WPARAM, LPARAM lParam, LRESULT& result)
+{
+    if (msg == WM_DRAWITEM) {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (int(dis->itemID) < 0 || int(dis->itemID) >= Count())
+            return false;
+        TOwnerDrawState state;
+        state.Selected = (dis->itemState & ODS_SELECTED) != 0;
+        state.Focused = (dis->itemState & ODS_FOCUS) != 0;
+        if (OnDrawItem)
+            OnDrawItem(*this, int(dis->itemID), dis->hDC, dis->rcItem, state);
+        result = TRUE;
+        return true;
+    }
+    if (msg == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(itemHeight_);
+        result = TRUE;
+        return true;
+    }
+    if (msg == WM_CTLCOLORLISTBOX) {
+        result = LRESULT(CachedBrush(Color()));
+        return true;
+    }
+    return false;
+}
