@@ -1,9 +1,82 @@
 #pragma once
-// Numbered messages of the library: raising them as exceptions.
+// Numbered messages of the library: raising them as exceptions and making
+// their texts. A failure travels as Exception with the message number in its
+// help context and the arguments in its message, separated by "|".
+//
+// Numbers: 0 the argument text is the whole message; 1 to 41 built-in
+// bilingual templates; 99, 1099, 2099 free text (the first argument); from
+// 100 on texts of the message file (or string resources). In a text each
+// "$" takes the next argument and "#" breaks the line.
 #include "rtl/AnsiString.h"
 
+#include <cstdint>
+
 // Raises the library's Exception with the argument text and the message
-// number in its help context. Never returns.
+// number in its help context. Never returns; shows nothing.
 [[noreturn]] void SetError(const AnsiString& args, int number);
-// Raises message 99 with the text and the thread's last Windows error.
+// Raises message 99 with the text and the thread's last Windows error:
+// text + "#(" + system text + "[Win=XXXXXXXX])", or without text the system
+// text + "[Win=XXXXXXXX]". The last error is left as it was.
 [[noreturn]] void OutSystemError(const AnsiString& text);
+
+// The final text of message n with the arguments args. Built-in templates
+// take the language of the configuration record (Cfg.Lang()). A number
+// without a text gives the missing-text sentence with the arguments below.
+AnsiString creat_msg(const AnsiString& args, int n);
+
+// The built-in bilingual template n (0 to 41: 0x04, Russian, 0x05,
+// Ukrainian; 0 is "$" for both), null for any other n.
+inline constexpr int MsgTemplateCount = 42;
+const char* MsgTemplate(int n);
+
+// When true, texts from 100 on come from the program's string resources
+// (id = number) instead of the message file. Nothing in the library sets it.
+extern bool bLoadMsgFromRC;
+
+// The message file "boib.qir": logical file 1420 holds the texts of
+// creat_msg, 1421 those of LoadMsgCen2. Every record's data is: kind (1 byte),
+// number (u16), L1 (u16), text 1 (L1 bytes), L2 (u16), text 2 (L2 bytes),
+// little-endian, code page 1251.
+inline constexpr int MsgGroupTexts = 1420;
+inline constexpr int MsgGroupCen2 = 1421;
+
+// One record of the message file: its data bytes, behind the record prefix
+// (the role of the record buffer WRec).
+struct MsgRecord {
+    AnsiString Data;
+};
+
+// What the message lookup needs of a record file (the composite record
+// file's WOpen_file and WRead).
+class MsgRecordReader {
+public:
+    virtual ~MsgRecordReader() = default;
+    // Positions on the first record of logical file group; raises Exception
+    // when the file holds no such logical file.
+    virtual void OpenGroup(unsigned long group) = 0;
+    // Reads the next live record of the logical file; false at its end.
+    virtual bool ReadRecord(MsgRecord& rec) = 0;
+};
+
+// The open message file of the package; null when none is open, and then
+// every message-file text counts as missing. The embedding program sets it.
+extern MsgRecordReader* Boib;
+
+// Positions on group and reads records into rec until one carries number n
+// (true) or the group ends (false). False without a message file.
+bool FindMsgRecord(int group, MsgRecord* rec, int n);
+// Decodes rec: the kind into *kind, text 2 into *text2 (either may be
+// null); returns text 1. A record too short for the texts its lengths
+// announce gives empty texts and *whole false.
+AnsiString ReadMsgRecord(const MsgRecord* rec, AnsiString* text2, char* kind, bool* whole = nullptr);
+// Text 1 of message n in group; empty when there is none.
+AnsiString LoadMsgFromBoib(int n, int group);
+
+enum class MsgLoad { NotFound, Found, TooLong };
+// Looks message n up in group 1421. Found: text 1 and text 2, each with a
+// closing zero byte, are in buf1 and buf2 (capacities cap1 and cap2 with
+// that zero byte), len1, len2 and kind are set. TooLong: a text and its zero
+// byte do not fit; len1, len2 and kind tell the record, the buffers are
+// untouched. NotFound: no output changes. flag is not used.
+MsgLoad LoadMsgCen2(int n, bool flag, int& len1, char* buf1, int cap1, int& len2, char* buf2, int cap2,
+                    unsigned char& kind);
