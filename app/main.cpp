@@ -1,2 +1,23 @@
+// The updater's entry: the application, its log window (which runs the
+// update at its first activation) and the message loop.
+#include "rtl/Exception.h"
+#include "ui/Application.h"
+#include "updater/uMain.h"
+
 #include <windows.h>
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    try {
+        Application->Initialize();
+        Application->MainFormOnTaskBar = true;
+        FLog = &Application->CreateForm<TFLog>();
+        Application->Run();
+        Application->DestroyForms();
+    } catch (const std::exception& e) {
+        Application->ShowException(&e);
+    } catch (...) {
+        Application->ShowException(nullptr);
+    }
+    return 0;
+}

@@ -5,7 +5,8 @@
 TBitmap::~TBitmap() { Reset(); }
 
 TBitmap::TBitmap(TBitmap&& o) noexcept
-    : Transparent(o.Transparent), handle_(std::exchange(o.handle_, nullptr)), width_(o.width_), height_(o.height_)
+    : Transparent(o.Transparent), handle_(std::exchange(o.handle_, nullptr)), width_(o.width_), height_(o.height_),
+      transparentColor_(o.transparentColor_)
 {
 }
 
@@ -16,6 +17,7 @@ TBitmap& TBitmap::operator=(TBitmap&& o) noexcept
         handle_ = std::exchange(o.handle_, nullptr);
         width_ = o.width_;
         height_ = o.height_;
+        transparentColor_ = o.transparentColor_;
         Transparent = o.Transparent;
     }
     return *this;
@@ -40,20 +42,16 @@ bool TBitmap::LoadFromResourceName(HINSTANCE instance, const AnsiString& name)
     GetObjectW(handle_, sizeof bm, &bm);
     width_ = bm.bmWidth;
     height_ = bm.bmHeight;
+    // Read once here: a bitmap can be selected into one DC at a time, so it
+    // cannot be read while it is being drawn.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, handle_);
+    transparentColor_ = GetPixel(dc, 0, height_ - 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
     return true;
 }
 
-COLORREF TBitmap::TransparentColor() const
-{
-    if (!handle_)
-        return 0;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, handle_);
-    COLORREF c = GetPixel(dc, 0, height_ - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return c;
-}
 
 void TBitmap::DrawTo(HDC target, int x, int y) const
 {

@@ -20,7 +20,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Transparent = false;
-    COLORREF TransparentColor() const;
+    COLORREF TransparentColor() const { return transparentColor_; }
 
     void DrawTo(HDC dc, int x, int y) const;
     // An icon of the picture with its transparent colour masked out; the
@@ -32,4 +32,5 @@ private:
     HBITMAP handle_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    COLORREF transparentColor_ = 0;
 };

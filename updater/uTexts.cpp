@@ -2,6 +2,9 @@
 
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
+#include "rtl/StrUtils.h"
+#include "rtl/StringList.h"
+#include "updater/uMain.h"
 
 #include <iterator>
 #include <windows.h>
@@ -96,4 +99,17 @@ AnsiString DialogTitle(TMsgDlgType type)
     case mtCustom: return ApplicationTitle ? ApplicationTitle() : DefaultApplicationTitle();
     }
     return {};
+}
+
+// Splits a text into its lines for LogText.
+static TStringList TextLines;
+
+void LogText(int id, uint16_t flags)
+{
+    TextLines.SetText(LoadLangStr(id));
+    for (int i = 0; i < TextLines.Count(); ++i) {
+        AnsiString line = Trim(TextLines[i]);
+        if (!line.empty())
+            FLog->AddLogLine(line, flags);
+    }
 }

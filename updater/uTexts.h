@@ -5,6 +5,7 @@
 #include "rtl/AnsiString.h"
 #include "ui/MsgDlgTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -31,5 +32,6 @@ AnsiString DialogTitle(TMsgDlgType type);
 extern std::function<AnsiString()> ApplicationTitle;
 AnsiString DefaultApplicationTitle();
 
-// The log and message-dialog routines of the updater join here with the
-// window layer.
+// Logs the text of the id line by line, each trimmed, skipping empty lines,
+// all with the same flags. The message dialogs are in uMsgForm.h.
+void LogText(int id, uint16_t flags);

@@ -1,0 +1,140 @@
+// The log window's lines as a person reads them: prefixes, numbering,
+// colours and weights, and the protocol file's bytes.
+#include "TempFolder.h"
+#include "WindowDriver.h"
+#include "messages/Utslang.h"
+#include "rtl/FileUtils.h"
+#include "ui/Application.h"
+#include "updater/uMain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LogWindow {
+    TComponent owner;
+    TFLog* log;
+    LogWindow() : log(&TComponent::Make<TFLog>(owner)) { FLog = log; }
+    ~LogWindow() { FLog = nullptr; }
+    // The lines written after the window's two start lines.
+    std::vector<TStringList::Item> Lines() const
+    {
+        auto& items = log->LBLog->Items().Items();
+        return {items.begin() + 2, items.end()};
+    }
+};
+
+enum Colour { Black = 0, Blue = 1, Green = 2, Red = 3 };
+
+struct FlagCase {
+    LogFlags flags;
+    const char* shown;
+    int colour;
+    uint8_t weight; // bold, italic, underline bits
+};
+
+constexpr uint8_t B = LineStyle::Bold, I = LineStyle::Italic, U = LineStyle::Underline;
+
+} // namespace
+
+TEST(LogLines, EachNamedFlagGivesItsPrefixColourAndWeight)
+{
+    const FlagCase cases[] = {
+        {lfPlain, "...x", Black, 0},       {lfCancel, "...x", Blue, 0},
+        {lfDone, "...x", Black, I},        {lfInfo, "x", Black, B},
+        {lfEcho, "x", Blue, B},            {lfSuccess, "x", Green, B},
+        {lfOption, "x", Blue, B | I},      {lfRecovery, "...x", Green, 0},
+        {lfFail, "0. x", Red, U},          {lfError, "...x", Red, B},
+        {lfStep, "1. x", Black, 0},        {lfPhase, "1. x", Black, B},
+        {lfStepNote, "1. x", Blue, 0},     {lfContinue, "x", Black, 0},
+        {0x0001, "...x", Black, I},        {0x0004, "...x", Blue, 0},
+        {0x0010, "...x", Green, 0},        {0x0400, "...x", Black, 0},
+        {0x1800, "1. x", Black, 0},        {0x0140, "0. x", Red, B | U},
+    };
+    for (const FlagCase& c : cases) {
+        LogWindow w;
+        w.log->AddLogLine("x", c.flags);
+        auto lines = w.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        uint8_t style = uint8_t(lines[0].Object);
+        EXPECT_EQ(lines[0].Text, c.shown) << "flags " << std::hex << c.flags;
+        EXPECT_EQ(LineStyle::Colour(style), c.colour) << "flags " << std::hex << c.flags;
+        EXPECT_EQ(style & (B | I | U | LineStyle::StrikeOut), c.weight) << "flags " << std::hex << c.flags;
+    }
+}
+
+TEST(LogLines, NestedStepsNumberUnderTheirParentAndFailuresRepeatTheNumber)
+{
+    LogWindow w;
+    TFLog& log = *w.log;
+    log.AddLogLine("a", lfStep);
+    log.AddLogLine("b", lfPhase);
+    log.LogLevelDown();
+    log.AddLogLine("c", lfStep);
+    log.AddLogLine("c1", lfPlain);
+    log.AddLogLine("bad", lfFail);
+    log.AddLogLine("d", lfStep);
+    log.LogLevelDown();
+    log.AddLogLine("e", lfStep);
+    log.LogLevelUp();
+    log.AddLogLine("f", lfStep);
+    log.LogLevelUp();
+    log.AddLogLine("g", lfStep);
+    log.LogLevelDown();
+    log.AddLogLine("h", lfStep); // a new level starts again at 1
+    log.LogLevelUp();
+    log.LogLevelUp();
+    log.LogLevelUp(); // more ups than downs: the next line is at level 1
+    log.AddLogLine("i", lfStep);
+    std::vector<AnsiString> shown;
+    for (auto& item : w.Lines())
+        shown.push_back(item.Text);
+    std::vector<AnsiString> expected = {"1. a",      "2. b",       "2.1. c",     "...c1", "2.1. bad",
+                                        "2.2. d",    "2.2.1. e",   "2.3. f",     "3. g",  "3.1. h",
+                                        "4. i"};
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(LogLines, AddLogLinesSkipsEmptyLinesAndPrefixesOnlyTheFirst)
+{
+    LogWindow w;
+    w.log->AddLogLines("one\r\ntwo\n\nthree\r", lfError);
+    w.log->AddLogLines("\r\nsecond only", lfError);
+    auto lines = w.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].Text, "...one");
+    EXPECT_EQ(lines[1].Text, "two");
+    EXPECT_EQ(lines[2].Text, "three");
+    EXPECT_EQ(lines[3].Text, "second only"); // the empty first line keeps index 0
+    for (auto& line : lines) {
+        EXPECT_EQ(LineStyle::Colour(uint8_t(line.Object)), Red);
+        EXPECT_TRUE(uint8_t(line.Object) & LineStyle::Bold);
+    }
+}
+
+TEST(LogLines, TheFirstLinesNameTheStartAndTheSystemLanguage)
+{
+    LogWindow w;
+    auto& items = w.log->LBLog->Items();
+    ASSERT_GE(items.Count(), 2);
+    EXPECT_EQ(items[0].substr(0, 7), "Запуск ");
+    EXPECT_EQ(items[0].size(), 7u + 19u); // DD/MM/YYYY HH:NN:SS
+    bool russian = GetUserDefaultUILanguage() == 0x419;
+    EXPECT_EQ(LangIF, russian ? 1 : 0);
+    EXPECT_EQ(items[1].substr(0, 17), russian ? "...Язык системы: " : "...Мова системи: ");
+}
+
+TEST(LogLines, ProtocolHoldsTheShownLinesInCodePage1251WithCrLf)
+{
+    TempFolder dir;
+    LogWindow w;
+    w.log->AddLogLine("Подготовка", lfPhase);
+    w.log->AddLogLine("ёЁіІїЇєЄґҐ …", lfError);
+    ASSERT_TRUE(w.log->SaveProtocol(dir / "p.txt"));
+    auto& items = w.log->LBLog->Items();
+    AnsiString expected = items[0] + "\r\n" + items[1] + "\r\n" + "1. Подготовка\r\n...ёЁіІїЇєЄґҐ …\r\n";
+    EXPECT_EQ(ReadBytes(dir / "p.txt"), expected);
+    EXPECT_EQ(ReadBytes(dir / "p.txt").substr(items[0].size() + items[1].size() + 4, 3), "1. ");
+    // cp1251, not UTF-8: "П" is one byte, 0xCF
+    EXPECT_EQ((unsigned char)ReadBytes(dir / "p.txt")[items[0].size() + items[1].size() + 7], 0xCF);
+}

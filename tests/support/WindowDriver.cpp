@@ -1,0 +1,155 @@
+#include "WindowDriver.h"
+
+#include "rtl/StrUtils.h"
+#include "ui/Application.h"
+
+#include <algorithm>
+
+namespace {
+
+AnsiString ClassOf(HWND hwnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return ToAnsi(name);
+}
+
+AnsiString TextOf(HWND hwnd)
+{
+    int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(size_t(n) + 1, L'\0');
+    GetWindowTextW(hwnd, text.data(), n + 1);
+    text.resize(size_t(n));
+    return ToAnsi(text);
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> list;
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        LPARAM(&list));
+    return list;
+}
+
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!pred()) {
+        if (int(GetTickCount() - start) > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                continue; // a test's program "ends" without ending the test
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(1);
+    }
+    return true;
+}
+
+void PumpFor(int ms)
+{
+    DWORD start = GetTickCount();
+    PumpUntil([&] { return int(GetTickCount() - start) >= ms; }, ms + 1000);
+}
+
+SeenDialog ReadDialog(HWND dialog)
+{
+    SeenDialog seen;
+    seen.Caption = TextOf(dialog);
+    GetClientRect(dialog, &seen.ClientRect);
+    std::vector<std::pair<int, AnsiString>> buttons;
+    for (HWND child : Children(dialog)) {
+        AnsiString cls = ClassOf(child);
+        if (SameText(cls, "Button")) {
+            RECT r;
+            GetWindowRect(child, &r);
+            buttons.emplace_back(r.left, TextOf(child));
+            if (SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+                seen.DefaultButton = TextOf(child);
+        } else if (SameText(cls, "Static")) {
+            if (GetWindowLongW(child, GWL_STYLE) & SS_ICON) {
+                seen.HasIcon = true;
+                continue;
+            }
+            if (!seen.Text.empty())
+                seen.Text += "\n";
+            seen.Text += TextOf(child);
+            GetWindowRect(child, &seen.TextRect);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&seen.TextRect), 2);
+        }
+    }
+    std::sort(buttons.begin(), buttons.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& b : buttons)
+        seen.Buttons.push_back(b.second);
+    return seen;
+}
+
+HWND FindButton(HWND dialog, const AnsiString& caption)
+{
+    for (HWND child : Children(dialog))
+        if (SameText(ClassOf(child), "Button") && TextOf(child) == caption)
+            return child;
+    return nullptr;
+}
+
+bool ClickButton(HWND dialog, const AnsiString& caption)
+{
+    HWND button = FindButton(dialog, caption);
+    if (!button)
+        return false;
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return true;
+}
+
+void PressKey(HWND dialog, WORD vk)
+{
+    HWND target = GetFocus();
+    if (!target || GetAncestor(target, GA_ROOT) != dialog)
+        target = dialog;
+    PostMessageW(target, WM_KEYDOWN, vk, 1);
+    PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+}
+
+DialogAnswerer::DialogAnswerer()
+{
+    Application->OnModalShown = [this](TForm& form) {
+        SeenDialog seen = ReadDialog(form.Handle());
+        Seen.push_back(seen);
+        if (answers_.empty()) {
+            ++Unexpected;
+            form.ModalResult = mrCancel;
+            return;
+        }
+        Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        answer(form, seen);
+    };
+}
+
+DialogAnswerer::~DialogAnswerer() { Application->OnModalShown = nullptr; }
+
+DialogAnswerer& DialogAnswerer::Then(Answer answer)
+{
+    answers_.push_back(std::move(answer));
+    return *this;
+}
+
+DialogAnswerer& DialogAnswerer::ThenClick(const AnsiString& caption)
+{
+    return Then([caption](TForm& form, const SeenDialog&) { ClickButton(form.Handle(), caption); });
+}
+
+DialogAnswerer& DialogAnswerer::ThenKey(WORD vk)
+{
+    return Then([vk](TForm& form, const SeenDialog&) { PressKey(form.Handle(), vk); });
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Driving real windows as a person would: pumping messages, reading what a
+// modal dialog shows, and answering it with a click or a key.
+#include "rtl/AnsiString.h"
+#include "ui/Form.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+#include <windows.h>
+
+// Processes messages until pred() holds or the time runs out.
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+void PumpFor(int ms);
+
+// What a person sees of a dialog.
+struct SeenDialog {
+    AnsiString Caption;
+    AnsiString Text;                  // the static texts, joined by "\n"
+    std::vector<AnsiString> Buttons;  // captions, left to right
+    AnsiString DefaultButton;         // the one Enter presses
+    bool HasIcon = false;
+    RECT TextRect{};                  // the message's label, in client coordinates
+    RECT ClientRect{};
+};
+
+SeenDialog ReadDialog(HWND dialog);
+HWND FindButton(HWND dialog, const AnsiString& caption);
+// Clicks the button with this caption (BM_CLICK); false when there is none.
+bool ClickButton(HWND dialog, const AnsiString& caption);
+// Posts a key to the focused control of the dialog, as the keyboard would.
+void PressKey(HWND dialog, WORD vk);
+
+// Answers the modal dialogs of a test in order. Each answer sees the dialog
+// and acts on it; every dialog is recorded. A dialog with no answer left is
+// closed with Escape and recorded as unexpected.
+class DialogAnswerer {
+public:
+    using Answer = std::function<void(TForm& form, const SeenDialog& seen)>;
+    DialogAnswerer();
+    ~DialogAnswerer();
+    DialogAnswerer& Then(Answer answer);
+    DialogAnswerer& ThenClick(const AnsiString& caption);
+    DialogAnswerer& ThenKey(WORD vk);
+
+    std::vector<SeenDialog> Seen;
+    int Unexpected = 0;
+
+private:
+    std::deque<Answer> answers_;
+};

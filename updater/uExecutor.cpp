@@ -1,0 +1,77 @@
+#include "updater/uExecutor.h"
+
+#include "updater/uMain.h"
+#include "updater/uTexts.h"
+
+void InitUpdateJob(UpdateJob& job)
+{
+    job.ContainerStream.reset();
+    job.RecoveryStream.reset();
+    job.ModeName.clear();
+    job.ProductDir.clear();
+    job.DestDir.clear();
+    job.LinkName.clear();
+    job.CfgPath.clear();
+    job.MainExePath.clear();
+    job.ContainerPath.clear();
+    job.TargetVersion.clear();
+    job.SourceVersion.clear();
+    job.InstalledEdition.clear();
+    job.FolderFiles = std::make_unique<TStringList>();
+    job.RunCancelled = false;
+    job.RunFailed = false;
+}
+
+void FreeUpdateJob(UpdateJob& job)
+{
+    job.FolderFiles.reset();
+    job.ContainerStream.reset();
+    job.ModeName.clear();
+    job.ProductDir.clear();
+    job.DestDir.clear();
+    job.LinkName.clear();
+    job.CfgPath.clear();
+    job.MainExePath.clear();
+    job.ContainerPath.clear();
+    job.TargetVersion.clear();
+    job.SourceVersion.clear();
+    job.InstalledEdition.clear();
+}
+
+namespace {
+
+// A cancel ends the run with the phase's own result; a phase that failed
+// is a failure whether or not the user also cancelled.
+bool EndOfPhase(UpdateJob& job, bool ok, bool& finished)
+{
+    finished = true;
+    if (!ok) {
+        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        job.RunFailed = true;
+        return false;
+    }
+    if (job.RunCancelled)
+        return true;
+    finished = false;
+    return true;
+}
+
+} // namespace
+
+bool RunUpdate(UpdateJob& job, const AnsiString& containerPath, const UpdatePhases& phases)
+{
+    job.RunCancelled = false;
+    job.RunFailed = false;
+    FLog->AddLogLine(LoadLangStr(1004), lfPhase);
+    bool finished = false;
+    bool ok = EndOfPhase(job, phases.Prepare(job, containerPath), finished);
+    if (finished)
+        return ok;
+    FLog->AddLogLine(LoadLangStr(1004) + " завершена", lfDone);
+    FLog->AddLogLine(job.ModeName, lfPhase);
+    ok = EndOfPhase(job, phases.Perform(job), finished);
+    if (finished)
+        return ok;
+    FLog->AddLogLine(job.ModeName + " завершено", lfDone);
+    return true;
+}

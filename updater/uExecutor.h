@@ -1,0 +1,57 @@
+#pragma once
+// The update engine's state for one run, and the run of its two phases.
+#include "rtl/AnsiString.h"
+#include "rtl/FileStream.h"
+#include "rtl/StringList.h"
+#include "updater/ContainerEntry.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct UpdateJob {
+    std::unique_ptr<TFileStream> ContainerStream;
+    std::unique_ptr<TFileStream> RecoveryStream; // closed by the main window
+    uint16_t BuildCount = 0;
+    std::vector<uint32_t> Builds;
+    std::vector<uint32_t> ItemWords;
+    std::vector<ContainerEntry> EntryList;
+    std::unique_ptr<TStringList> ItemNames;
+    bool SupplementMode = false;
+    AnsiString ModeName;
+    AnsiString ProductDir;
+    AnsiString DestDir;
+    AnsiString LinkName;
+    AnsiString CfgPath;
+    AnsiString MainExePath;
+    AnsiString ContainerPath;
+    uint32_t InstalledBuild = 0;
+    AnsiString TargetVersion;
+    AnsiString SourceVersion;
+    AnsiString InstalledEdition;
+    uint32_t ItemHeaderSize = 0;
+    uint32_t BackupSpace = 0;
+    uint32_t GrowthSpace = 0;
+    bool RunCancelled = false;
+    bool RunFailed = false;
+    std::unique_ptr<TStringList> FolderFiles;
+    bool CleanCopy = false;
+    bool NoAutoSave = false;
+};
+
+void InitUpdateJob(UpdateJob& job);
+void FreeUpdateJob(UpdateJob& job);
+
+bool PrepareUpdate(UpdateJob& job, const AnsiString& containerPath);
+bool PerformUpdate(UpdateJob& job);
+
+// The phases a run goes through; the program always runs the real ones.
+struct UpdatePhases {
+    std::function<bool(UpdateJob&, const AnsiString&)> Prepare = PrepareUpdate;
+    std::function<bool(UpdateJob&)> Perform = PerformUpdate;
+};
+
+// The whole run: true on success, or on a cancel after which the phase in
+// progress still reported success.
+bool RunUpdate(UpdateJob& job, const AnsiString& containerPath, const UpdatePhases& phases = {});

@@ -1,0 +1,386 @@
+#include "updater/uMain.h"
+
+#include "controls/UZLangBox.h"
+#include "messages/Utslang.h"
+#include "rtl/DateTime.h"
+#include "rtl/FileUtils.h"
+#include "rtl/StrUtils.h"
+#include "ui/Application.h"
+#include "ui/Canvas.h"
+#include "updater/uMsgForm.h"
+#include "updater/uTexts.h"
+
+TFLog* FLog = nullptr;
+AnsiString RecoveryFileName = "qir_0.0.0.txt";
+AnsiString ProtocolFileName = "Протокол_qir_0.0.0.txt";
+DWORD SavedErrorMode = 0;
+TBitmap BulletImages[4];
+int WidestLineWidth = 0;
+HANDLE UpdateMutex = nullptr;
+HANDLE ProductMutex = nullptr;
+
+namespace {
+
+const char* const kBulletNames[4] = {"IMGKP", "IMGBP", "IMGGP", "IMGRP"};
+const TColor kLineColours[4] = {clWindowText, clBlue, clGreen, clRed};
+
+enum LineColour { lcBlack = 0, lcBlue = 1, lcGreen = 2, lcRed = 3 };
+
+uint8_t StyleOf(LogFlags flags)
+{
+    uint8_t style = 0;
+    if (flags & 0x0042)
+        style |= LineStyle::Bold;
+    int colour = lcBlack;
+    if (flags & 0x0100) {
+        colour = lcRed;
+        style |= LineStyle::Underline;
+    } else if (flags & 0x000C) {
+        colour = lcBlue;
+    } else if (flags & 0x0090) {
+        colour = lcGreen;
+    } else if (flags & 0x0200) {
+        colour = lcRed;
+        style |= LineStyle::Bold;
+    }
+    if (flags & 0x0021)
+        style |= LineStyle::Italic;
+    return uint8_t(style | (colour << LineStyle::ColourShift));
+}
+
+TFont StyledFont(TFont font, uint8_t style)
+{
+    if (style & LineStyle::Bold)
+        font.Style |= fsBold;
+    if (style & LineStyle::Italic)
+        font.Style |= fsItalic;
+    if (style & LineStyle::Underline)
+        font.Style |= fsUnderline;
+    if (style & LineStyle::StrikeOut)
+        font.Style |= fsStrikeOut;
+    return font;
+}
+
+} // namespace
+
+void SetInterfaceLanguage(int langIF)
+{
+    LangIF = langIF;
+    IFaceLang = LangFromLangIF(langIF);
+}
+
+AnsiString DetectUiLanguage()
+{
+    LCID lcid = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    wchar_t code[16] = {};
+    wchar_t name[260] = {};
+    GetLocaleInfoW(lcid, LOCALE_ILANGUAGE, code, 16);
+    GetLocaleInfoW(lcid, LOCALE_SNATIVELANGNAME, name, 260);
+    long id = wcstol(code, nullptr, 16);
+    SetInterfaceLanguage(id == 0x419 ? 1 : 0);
+    return FormatText1(1000, ToAnsi(name));
+}
+
+void CloseRunMutex(HANDLE& mutex)
+{
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        mutex = nullptr;
+    }
+}
+
+TFLog::TFLog(TComponent* owner) : TForm(owner)
+{
+    LoadingScope loading(*this);
+    SetBounds(274, 141, 0, 0);
+    SetClientSize(584, 461);
+    SetColor(clBtnFace);
+    TFont font;
+    font.Name = "Arial Narrow";
+    font.Height = -13;
+    SetFont(font);
+    OnCreate = [this](TControl& s) { FormCreate(s); };
+    OnShow = [this](TControl& s) { FormShow(s); };
+    OnActivate = [this](TControl& s) { FormActivate(s); };
+    OnCloseQuery = [this](TForm& s, bool& canClose) { FormCloseQuery(s, canClose); };
+    OnDestroy = [this](TControl& s) { FormDestroy(s); };
+
+    LBLog = &Make<TListBox>(*this);
+    LBLog->Name = "LBLog";
+    LBLog->OwnerDrawFixed = true;
+    LBLog->IntegralHeight = true;
+    LBLog->SetParentColor(true);
+    LBLog->SetAlign(alClient);
+    LBLog->OnDrawItem = [this](TListBox& l, int i, HDC dc, const RECT& r, TOwnerDrawState st) {
+        LBLogDrawItem(l, i, dc, r, st);
+    };
+    LBLog->SetParent(this);
+
+    Pn = &Make<TPanel>(*this);
+    Pn->Name = "Pn";
+    Pn->SetBounds(0, 420, 584, 41);
+    Pn->SetAlign(alBottom);
+    Pn->SetParent(this);
+
+    PB_Total = &Make<TProgressBar>(*this);
+    PB_Total->Name = "PB_Total";
+    PB_Total->SetBounds(1, 20, 582, 17);
+    PB_Total->SetParent(Pn);
+
+    Lbl_Nfo = &Make<TLabel>(*this);
+    Lbl_Nfo->Name = "Lbl_Nfo";
+    Lbl_Nfo->SetBounds(0, 0, 584, 16);
+    Lbl_Nfo->SetAlign(alTop);
+    Lbl_Nfo->SetParent(Pn);
+
+    FinishCreate();
+}
+
+TFLog::~TFLog()
+{
+    // Destroyed here, while the handlers' members are still whole.
+    DestroyHandle();
+    if (FLog == this)
+        FLog = nullptr;
+}
+
+void TFLog::FormCreate(TControl&)
+{
+    SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    StepLevel = 1;
+    StepCounters.clear();
+    for (int i = 0; i < 4; ++i) {
+        if (BulletImages[i].Empty())
+            BulletImages[i].LoadFromResourceName(GetModuleHandleW(nullptr), kBulletNames[i]);
+        BulletImages[i].Transparent = true;
+    }
+    AddLogLine("Запуск " + FormatDateTime("DD/MM/YYY HH:NN:SS", Now()), lfInfo);
+    AddLogLine(DetectUiLanguage(), lfPlain);
+}
+
+void TFLog::FormShow(TControl&)
+{
+    TCanvas canvas = TCanvas::ForWindow(LBLog->Handle());
+    canvas.Font = LBLog->Font();
+    LBLog->SetItemHeight(canvas.TextHeight("ЙQO"));
+}
+
+void TFLog::AddLogLine(const AnsiString& text, LogFlags flags)
+{
+    if (StepLevel < 1)
+        StepLevel = 1;
+    if (int(StepCounters.size()) < StepLevel)
+        StepCounters.resize(size_t(StepLevel), 0);
+    bool numbered = (flags & 0x0800) != 0;
+    if (numbered)
+        ++StepCounters[size_t(StepLevel - 1)];
+    AnsiString prefix;
+    for (int level = 0; level < StepLevel; ++level)
+        prefix += IntToStr(StepCounters[size_t(level)]) + ".";
+    prefix += " ";
+
+    uint8_t style = StyleOf(flags);
+    AnsiString shown;
+    if ((flags & 0x0100) || numbered)
+        shown = prefix + text;
+    else if (flags & 0x1040)
+        shown = text;
+    else
+        shown = "..." + text;
+
+    if (LBLog->HandleAllocated()) {
+        TCanvas canvas = TCanvas::ForWindow(LBLog->Handle());
+        canvas.Font = StyledFont(LBLog->Font(), style);
+        int width = canvas.TextWidth(shown);
+        if (width > WidestLineWidth || width + 20 > LBLog->ScrollWidth()) {
+            WidestLineWidth = width;
+            LBLog->SetScrollWidth(width + 20);
+        }
+    }
+    LBLog->AddItem(shown, style);
+    LBLog->SetItemIndex(LBLog->Count() - 1);
+}
+
+void TFLog::AddLogLines(const AnsiString& text, LogFlags flags)
+{
+    std::vector<AnsiString> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            AddLogLine(lines[i], i == 0 ? flags : LogFlags(flags | lfContinue));
+}
+
+void TFLog::LogLevelDown()
+{
+    int level = StepLevel < 1 ? 1 : StepLevel;
+    StepLevel = level + 1;
+    if (int(StepCounters.size()) < level + 1)
+        StepCounters.resize(size_t(level + 1), 0);
+    StepCounters[size_t(level)] = 0;
+}
+
+void TFLog::LogLevelUp() { --StepLevel; }
+
+void TFLog::LBLogDrawItem(TListBox& list, int index, HDC dc, const RECT& rect, TOwnerDrawState state)
+{
+    uint8_t style = uint8_t(list.Items().Objects(index));
+    int colour = LineStyle::Colour(style) & 3;
+    TCanvas canvas(dc);
+    canvas.BrushColor = state.Selected ? clHighlight : clWindow;
+    canvas.FillRect(rect);
+    BulletImages[colour].DrawTo(dc, rect.left + 4, rect.top + 3);
+    canvas.Font = StyledFont(list.Font(), style);
+    canvas.Font.Color = state.Selected ? clHighlightText : kLineColours[colour];
+    canvas.TextOut(rect.left + 16, rect.top, list.Items()[index]);
+}
+
+bool TFLog::SaveProtocol(const AnsiString& fileName) const { return LBLog->Items().SaveToFile(fileName); }
+
+void TFLog::LogProtocolSaved(bool saved, LogFlags flags)
+{
+    if (saved)
+        AddLogLine(FormatText1(1160, ProtocolFileName), flags);
+    else
+        AddLogLine(FormatText1(1028, ProtocolFileName), lfError);
+}
+
+void TFLog::FormActivate(TControl&)
+{
+    if (RunStarted)
+        return;
+    RunStarted = true;
+    RunAndEnd();
+}
+
+void TFLog::RunAndEnd()
+{
+    auto job = std::make_unique<UpdateJob>();
+    InitUpdateJob(*job);
+    AnsiString path = ParamCount() == 1 ? Trim(ParamStr(1)) : ModuleFileName();
+    bool ok = false;
+    try {
+        ok = RunUpdate(*job, path, Phases);
+    } catch (const std::exception& e) {
+        // Whatever escaped the engine still ends the run as a failure with
+        // its message in the log, the protocol saved and the window closable.
+        StepLevel = 1;
+        AddLogLine(FormatText1(1040, e.what()), lfError);
+        AddLogLine(LoadLangStr(1006), lfFail);
+        job->RunFailed = true;
+        ok = false;
+    }
+    RunWasCancelled = job->RunCancelled && ok;
+    if (ok && !job->RunCancelled) {
+        EndAfterSuccess(*job);
+        if (RunFinished)
+            return; // the package was started and the program is ending
+    } else {
+        EndAfterFailure(*job);
+    }
+    ReleaseJob(job);
+    ShowEndButton();
+    RunFinished = true;
+}
+
+void TFLog::EndAfterSuccess(UpdateJob& job)
+{
+    LogProtocolSaved(SaveProtocol(ProtocolFileName), lfSuccess);
+    AddLogLine(job.ModeName + " завершено", lfSuccess);
+    job.RecoveryStream.reset();
+    if (FileExists(RecoveryFileName) && !DeleteFile(RecoveryFileName)) {
+        // Left behind, it would make the next start undo this update.
+        AddLogLine(FormatText1(1022, RecoveryFileName), lfError);
+    }
+    if (!AskYesNo(FormatText2(1170, job.ModeName, "QIR-5 " + job.TargetVersion)))
+        return;
+    RunUnsuccessful = false;
+    LaunchPackage(job);
+}
+
+bool TFLog::LaunchPackage(UpdateJob& job)
+{
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    GetStartupInfoW(&si);
+    si.dwFlags |= STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_MAXIMIZE;
+    AnsiString program = job.DestDir + "EXE\\qir.exe";
+    AnsiString workDir = job.DestDir + "EXE\\";
+    SetCurrentDir(workDir);
+    FreeUpdateJob(job);
+    RunFinished = true;
+    // The package checks its own mutex at start: let it go first.
+    CloseRunMutex(ProductMutex);
+    PROCESS_INFORMATION pi{};
+    WideString wideProgram = ToWide(program);
+    WideString wideDir = ToWide(workDir);
+    bool started = CreateProcessW(wideProgram.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                                  wideDir.c_str(), &si, &pi) != 0;
+    if (started) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    } else {
+        ShowErrorBox(FormatText1(1028, "CreateProcess " + program));
+    }
+    Application->Terminate();
+    return started;
+}
+
+void TFLog::EndAfterFailure(UpdateJob& job)
+{
+    RunUnsuccessful = true;
+    LogProtocolSaved(SaveProtocol(ProtocolFileName), lfError);
+    if (RunWasCancelled)
+        return;
+    AnsiString notice = FormatText1(1172, ModuleFileName());
+    AddLogLines(notice, lfError);
+    if (job.RecoveryStream) {
+        job.RecoveryStream.reset();
+        ShowErrorBox(notice);
+    }
+}
+
+void TFLog::ReleaseJob(std::unique_ptr<UpdateJob>& job)
+{
+    if (job)
+        FreeUpdateJob(*job);
+    job.reset();
+}
+
+void TFLog::ShowEndButton()
+{
+    Lbl_Nfo->SetVisible(false);
+    PB_Total->SetVisible(false);
+    if (!EndButton) {
+        EndButton = &Make<TButton>(*this);
+        EndButton->Name = "EndButton";
+    } else {
+        EndButton->SetParent(nullptr);
+    }
+    bool okLook = !RunUnsuccessful || RunWasCancelled;
+    TBitmap picture;
+    picture.LoadFromResourceName(GetModuleHandleW(nullptr), okLook ? "IMGOK" : "IMGER");
+    picture.Transparent = true;
+    EndButton->SetCaption(okLook ? AnsiString("OK") : LoadLangStr(1006));
+    int height = 25;
+    if (height < picture.Height())
+        height = picture.Height() + 3;
+    EndButton->SetBounds((Pn->ClientWidth() - 120) / 2, (Pn->ClientHeight() - height) / 2, 120, height);
+    EndButton->OnClick = [this](TControl& s) { EndButtonClick(s); };
+    EndButton->SetParent(Pn);
+    EndButton->SetIcon(picture.MakeIcon());
+    EndButton->SetDefault(true);
+    EndButton->SetFocus();
+}
+
+void TFLog::EndButtonClick(TControl&) { Close(); }
+
+void TFLog::FormCloseQuery(TForm&, bool& canClose) { canClose = RunFinished; }
+
+void TFLog::FormDestroy(TControl&)
+{
+    SetErrorMode(SavedErrorMode);
+    StepCounters.clear();
+    CloseRunMutex(UpdateMutex);
+    CloseRunMutex(ProductMutex);
+}
