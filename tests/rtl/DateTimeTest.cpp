@@ -1,0 +1,28 @@
+#include "rtl/DateTime.h"
+
+#include <gtest/gtest.h>
+
+TEST(DateTime, EncodesAndDecodesTheFrameworksDayCount)
+{
+    EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 30), 0.0);
+    EXPECT_DOUBLE_EQ(EncodeDateTime(2000, 1, 1), 36526.0);
+    const int dates[][6] = {{2026, 12, 12, 14, 5, 9}, {2024, 2, 29, 23, 59, 59}, {1900, 3, 1, 0, 0, 0},
+                            {2100, 12, 31, 12, 0, 1}};
+    for (auto& d : dates) {
+        DateParts p = DecodeDateTime(EncodeDateTime(d[0], d[1], d[2], d[3], d[4], d[5]));
+        EXPECT_EQ(p.Year, d[0]);
+        EXPECT_EQ(p.Month, d[1]);
+        EXPECT_EQ(p.Day, d[2]);
+        EXPECT_EQ(p.Hour, d[3]);
+        EXPECT_EQ(p.Minute, d[4]);
+        EXPECT_EQ(p.Second, d[5]);
+    }
+}
+
+TEST(DateTime, FormatsWithPatternLettersAndQuotedText)
+{
+    TDateTime t = EncodeDateTime(2026, 3, 7, 9, 5, 4);
+    EXPECT_EQ(FormatDateTime("DD.MM.YYY HH-NN-SS", t), "07.03.2026 09-05-04");
+    EXPECT_EQ(FormatDateTime("d.m.yy h", t), "7.3.26 9");
+    EXPECT_EQ(FormatDateTime("'at' hh\"h\"", t), "at 09h");
+}
