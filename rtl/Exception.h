@@ -21,3 +21,5 @@ class EFOpenError : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
 class EReadError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
+// Raised when a text is not the number it should be.
+class EConvertError : public Exception { using Exception::Exception; };
