@@ -1,3 +1,77 @@
 #include "datafiles/Dcfg.h"
 
+#include "datafiles/Dsfile.h"
+#include "datafiles/Rdwr_cfg.h"
+#include "messages/Zmsg.h"
+#include "rtl/StrUtils.h"
+
+#include <algorithm>
+#include <vector>
+
 s_Cfg Cfg;
+AnsiString DirCfg;
+
+namespace {
+
+const char* const CfgFileName = "cfg.qir";
+const char* const CfgLogicalName = "CFG#cfg.qir";
+
+} // namespace
+
+void s_Cfg::ClearUserData()
+{
+    for (int i = 0; i < UserTextCount; ++i)
+        Texts[i].clear();
+    for (int i = 0; i < UserCounterCount; ++i)
+        SetUserCounter(i, 1);
+}
+
+void ReadCfg(const AnsiString& dir, s_Cfg* cfg, const AnsiString& path)
+{
+    AnsiString name = !dir.empty() ? dir + CfgFileName : !path.empty() ? path : AnsiString(CfgLogicalName);
+    SFile file(name, zfm_Read);
+    s_Cfg& target = cfg ? *cfg : Cfg;
+
+    // The whole record, never more than the largest record can take; a
+    // shorter file leaves zeros behind its end.
+    uint64_t size = std::min<uint64_t>(file.Size(), MaxCfgFileSize);
+    std::vector<char> buffer(std::max<size_t>(size_t(size), s_Cfg::BlockSize), 0);
+    size_t have = 0;
+    while (have < size) {
+        int got = file.SRead(buffer.data() + have, int(size - have));
+        if (got <= 0)
+            break;
+        have += size_t(got);
+    }
+
+    std::memcpy(target.Block, buffer.data(), s_Cfg::BlockSize);
+    char* cursor = buffer.data() + s_Cfg::BlockSize;
+    const char* end = buffer.data() + std::max<size_t>(have, s_Cfg::BlockSize);
+    for (AnsiString& text : target.Texts)
+        text = LoadText(&cursor, end);
+
+    // Deliberate: a record read from the file never keeps these two bytes.
+    target.SetByte18(0);
+    target.SetLang(0);
+}
+
+void WriteCfg(const AnsiString& path)
+{
+    // A longer text does not fit its 16-bit length: refuse it before the
+    // file is touched.
+    for (int i = 0; i < s_Cfg::TextCount; ++i)
+        if (Cfg.Texts[i].size() > s_Cfg::MaxTextLen)
+            SetError(path + ": текст " + IntToStr(i) + " длиннее " + IntToStr(s_Cfg::MaxTextLen) + " байт", 0);
+
+    SFile file(path, zfm_ReadWrite);
+    std::vector<char> buffer(Cfg.Block, Cfg.Block + s_Cfg::BlockSize);
+    for (const AnsiString& text : Cfg.Texts) {
+        buffer.push_back(char(text.size() & 0xFF));
+        buffer.push_back(char(text.size() >> 8));
+        buffer.insert(buffer.end(), text.begin(), text.end());
+    }
+    file.Seek(uint32_t(0));
+    file.SWrite(buffer.data(), int(buffer.size()));
+}
+
+void WriteCfg() { WriteCfg(CfgLogicalName); }

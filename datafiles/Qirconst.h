@@ -1,0 +1,9 @@
+#pragma once
+// Constants of the library shared by the record files and the messages.
+//
+// EmptyAdr, the "no next address" mark of a record prefix (the chain goes on
+// with the record that lies physically behind), has one definition, among
+// the library's shared constants.
+#include "messages/Ubtype.h"
+
+static_assert(EmptyAdr == 0xFFFFFFFFu);

@@ -1,0 +1,81 @@
+#include "datafiles/Dpath.h"
+
+#include "../support/AliasLists.h"
+#include "../support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const AnsiString TwoLanguages = AnsiString("\x04") + "D:\\Рус" + "\x05" + "D:\\Укр";
+
+} // namespace
+
+TEST(Dpath, LogicalNamesResolveThroughTheAliasLists)
+{
+    AliasLists lists{{"CFG", "D:\\Inst\\Cfg"},
+                      {"LOG", "D:\\Inst\\Log\\"},
+                      {"EMPTY", ""},
+                      {"ДАННЫЕ", "E:\\Дані"},
+                      {"BI", TwoLanguages}};
+    const struct {
+        const char* name;
+        AnsiString physical;
+    } cases[] = {
+        {"C:\\Data\\file.txt", "C:\\Data\\file.txt"},
+        {"  C:\\Data\\x y.txt ", "  C:\\Data\\x y.txt "},
+        {" cfg # cfg.qir ", "D:\\Inst\\Cfg\\cfg.qir"},
+        {"CFG#cfg.qir", "D:\\Inst\\Cfg\\cfg.qir"},
+        {"Log#a.txt", "D:\\Inst\\Log\\a.txt"},
+        {"CFG#sub#x.txt", "D:\\Inst\\Cfg\\sub#x.txt"},
+        {"CFG#", "CFG"},
+        {"cfg #  ", "CFG"},
+        {"empty#rest.txt", "rest.txt"},
+        {"данные#ф.txt", "E:\\Дані\\ф.txt"},
+        {"bi#f", TwoLanguages + "\\f"},
+        // Plain paths that hold "#": a folder or drive separator before it.
+        {"D:\\QIR#2\\CFG\\cfg.qir", "D:\\QIR#2\\CFG\\cfg.qir"},
+        {"\\\\srv\\share#1\\a", "\\\\srv\\share#1\\a"},
+        {"dir/x#y", "dir/x#y"},
+        {"C:#a", "C:#a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetRealName(c.name), c.physical) << c.name;
+}
+
+TEST(Dpath, BadLogicalNamesRaiseTheirMessages)
+{
+    AliasLists lists{{"CFG", "D:\\Inst\\Cfg"}};
+    const struct {
+        const char* name;
+        int number;
+        const char* argument;
+    } cases[] = {
+        {"#", 6, "#"},
+        {"  #  ", 6, "  #  "},
+        {"#x.txt", 7, ""},
+        {"nope#x.txt", 7, "NOPE"},
+        {"QIR#2", 7, "QIR"},
+    };
+    for (const auto& c : cases) {
+        auto e = Raised([&] { GetRealName(c.name); });
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->HelpContext, c.number) << c.name;
+        EXPECT_EQ(e->Message, c.argument) << c.name;
+    }
+    EXPECT_EQ(GetAliasPath("cfg"), "D:\\Inst\\Cfg\\");
+    auto e = Raised([] { GetAliasPath("log"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->HelpContext, 7);
+    EXPECT_EQ(e->Message, "LOG");
+}
+
+TEST(Dpath, WithoutAliasListsEveryNameIsAPlainPath)
+{
+    ASSERT_EQ(qir_tAlias, nullptr);
+    for (const char* name : {"CFG#cfg.qir", "#", "QIR#2", "D:\\QIR#2\\cfg.qir", "plain.txt"})
+        EXPECT_EQ(GetRealName(name), name);
+    auto e = Raised([] { GetAliasPath("CFG"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->HelpContext, 7);
+}
