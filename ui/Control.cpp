@@ -11,6 +11,20 @@ namespace {
 const wchar_t kObjectProp[] = L"QirControl";
 int g_nextId = 100; // clear of IDOK and IDCANCEL, which dialog keys send
 
+// Windows calls back into us here: nothing may cross back into its frames.
+LRESULT Guarded(TControl* self, LRESULT (TControl::*dispatch)(UINT, WPARAM, LPARAM), UINT msg, WPARAM wParam,
+                LPARAM lParam)
+{
+    try {
+        return (self->*dispatch)(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+        ReportCallbackException(&e);
+    } catch (...) {
+        ReportCallbackException(nullptr);
+    }
+    return 0;
+}
+
 } // namespace
 
 HBRUSH CachedBrush(TColor color)
@@ -39,14 +53,7 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     auto* self = reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
-    LRESULT result = 0;
-    try {
-        result = self->Dispatch(msg, wParam, lParam);
-    } catch (const std::exception& e) {
-        ReportCallbackException(&e);
-    } catch (...) {
-        ReportCallbackException(nullptr);
-    }
+    LRESULT result = Guarded(self, &TControl::Dispatch, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         RemovePropW(hwnd, kObjectProp);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -58,14 +65,7 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref)
 {
     auto* self = reinterpret_cast<TControl*>(ref);
-    LRESULT result = 0;
-    try {
-        result = self->Dispatch(msg, wParam, lParam);
-    } catch (const std::exception& e) {
-        ReportCallbackException(&e);
-    } catch (...) {
-        ReportCallbackException(nullptr);
-    }
+    LRESULT result = Guarded(self, &TControl::Dispatch, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         RemoveWindowSubclass(hwnd, ControlSubclassProc, 1);
         RemovePropW(hwnd, kObjectProp);

@@ -54,6 +54,8 @@ public:
 
     const AnsiString& Caption() const { return caption_; }
     virtual void SetCaption(const AnsiString& caption);
+    // The pop-up help text (kept; shown by no one yet).
+    AnsiString Hint;
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
@@ -98,10 +100,13 @@ protected:
 
     bool ownClass_ = false;
 
+public:
+    // Entry of every message from Windows; public for the exception barrier.
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+
 private:
     friend LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK ControlSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
     bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     HWND hwnd_ = nullptr;

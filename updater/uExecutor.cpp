@@ -3,20 +3,23 @@
 #include "updater/uMain.h"
 #include "updater/uTexts.h"
 
+namespace {
+
+void ClearTexts(UpdateJob& job)
+{
+    for (AnsiString* text : {&job.ModeName, &job.ProductDir, &job.DestDir, &job.LinkName, &job.CfgPath,
+                             &job.MainExePath, &job.ContainerPath, &job.TargetVersion, &job.SourceVersion,
+                             &job.InstalledEdition})
+        text->clear();
+}
+
+} // namespace
+
 void InitUpdateJob(UpdateJob& job)
 {
     job.ContainerStream.reset();
     job.RecoveryStream.reset();
-    job.ModeName.clear();
-    job.ProductDir.clear();
-    job.DestDir.clear();
-    job.LinkName.clear();
-    job.CfgPath.clear();
-    job.MainExePath.clear();
-    job.ContainerPath.clear();
-    job.TargetVersion.clear();
-    job.SourceVersion.clear();
-    job.InstalledEdition.clear();
+    ClearTexts(job);
     job.FolderFiles = std::make_unique<TStringList>();
     job.RunCancelled = false;
     job.RunFailed = false;
@@ -26,16 +29,7 @@ void FreeUpdateJob(UpdateJob& job)
 {
     job.FolderFiles.reset();
     job.ContainerStream.reset();
-    job.ModeName.clear();
-    job.ProductDir.clear();
-    job.DestDir.clear();
-    job.LinkName.clear();
-    job.CfgPath.clear();
-    job.MainExePath.clear();
-    job.ContainerPath.clear();
-    job.TargetVersion.clear();
-    job.SourceVersion.clear();
-    job.InstalledEdition.clear();
+    ClearTexts(job);
 }
 
 namespace {
