@@ -18,6 +18,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+# The first window of the prefix starts Wine's desktop process, which lives
+# on with the output of whoever started it; start it here, so that ctest
+# does not wait on a test's output for the whole run.
+first_test="$(ls "$build"/x86_64/tests/test_*.exe 2>/dev/null | head -1)"
+[ -z "$first_test" ] || /usr/lib/wine/wine64 "$first_test" --gtest_list_tests >/dev/null 2>&1 || true
 status=0
 (cd "$build/x86_64" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
 /usr/lib/wine/wineserver -k 2>/dev/null || true
