@@ -18,6 +18,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+# Without a window manager, Wine waits two seconds for every managed
+# window it hides; the tests' windows need no window manager.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 # The first window of the prefix starts Wine's desktop process, which lives
 # on with the output of whoever started it; start it here, so that ctest
 # does not wait on a test's output for the whole run.
