@@ -19,6 +19,10 @@ headless=""
 [ -n "$DISPLAY" ] || headless=1
 start_display
 mkdir -p "$WINEPREFIX"
+if [ -n "$headless" ]; then
+  # No window manager on the private display: let Wine place its windows itself.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+fi
 cd "$work/package"
 if [ -z "$headless" ]; then
   /usr/lib/wine/wine64 qirupd.exe
