@@ -1,6 +1,14 @@
 #include "updater/uContainer.h"
 
+#include "messages/Utslang.h"
+#include "rtl/StrUtils.h"
+#include "updater/uEdition.h"
+#include "updater/uExecutor.h"
+#include "updater/uMain.h"
+#include "updater/uTexts.h"
+
 #include <exception>
+#include <map>
 
 namespace {
 
@@ -83,4 +91,329 @@ uint32_t FindContainerStart(TFileStream& stream, uint32_t& fileSize)
     }
     // A start that does not fit the trailer's 32-bit positions is no start.
     return result > UINT32_MAX ? 0 : uint32_t(result);
+}
+
+namespace {
+
+const char* const KindNames[] = {"BINDIFF", "DB_DIFF", "PE_D1FF", "PE_D2FF", "DIFFCNV", "ADDREPL", "ADDREPM", ""};
+const char* const UnknownKindName = "Unknown datatype!!!";
+
+// Names that Windows takes as devices whatever folder or extension they have.
+const char* const DeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+
+bool IsDeviceName(std::string_view part)
+{
+    AnsiString base = AnsiUpperCase(TrimRight(part.substr(0, part.find('.'))));
+    for (const char* d : DeviceNames)
+        if (base == d)
+            return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '0' && base[3] <= '9';
+}
+
+// The texts of the reader's own refusals: they have no string resource.
+AnsiString BadVersionText(const AnsiString& version)
+{
+    return (LangIF == 1 ? AnsiString("Недопустимый номер редакции в обновлении: \"")
+                        : AnsiString("Неприпустимий номер редакції в оновленні: \"")) +
+           version + "\"";
+}
+
+AnsiString BadNameText(const AnsiString& name)
+{
+    return (LangIF == 1 ? AnsiString("Недопустимое имя файла в обновлении: \"")
+                        : AnsiString("Неприпустиме ім'я файлу в оновленні: \"")) +
+           name + "\"";
+}
+
+AnsiString DuplicateNameText(const AnsiString& name)
+{
+    return (LangIF == 1 ? AnsiString("Файл повторяется в обновлении: \"")
+                        : AnsiString("Файл повторюється в оновленні: \"")) +
+           name + "\"";
+}
+
+uint32_t LeU16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t LeU32(const unsigned char* p) { return LeU16(p) | LeU16(p + 2) << 16; }
+
+// Reads of the container that refuse any range outside [lo, hi): a length or
+// count from the file never moves a read, a seek or an allocation outside it.
+class RangeReader {
+public:
+    RangeReader(TFileStream& stream, int64_t lo, int64_t hi) : s_(stream), lo_(lo), hi_(hi) {}
+
+    bool Inside(int64_t pos, int64_t count) const { return pos >= lo_ && count >= 0 && pos + count <= hi_; }
+
+    bool Read(int64_t pos, void* buffer, size_t count)
+    {
+        if (!Inside(pos, int64_t(count)))
+            return false;
+        s_.SetPosition(pos);
+        return s_.Read(buffer, count) == count;
+    }
+    bool U16(int64_t pos, uint32_t& value)
+    {
+        unsigned char b[2];
+        if (!Read(pos, b, 2))
+            return false;
+        value = LeU16(b);
+        return true;
+    }
+    bool U32(int64_t pos, uint32_t& value)
+    {
+        unsigned char b[4];
+        if (!Read(pos, b, 4))
+            return false;
+        value = LeU32(b);
+        return true;
+    }
+    bool Text(int64_t pos, uint32_t length, AnsiString& text)
+    {
+        AnsiString t(length, '\0');
+        if (length > 0 && !Read(pos, t.data(), length))
+            return false;
+        text = std::move(t);
+        return true;
+    }
+
+private:
+    TFileStream& s_;
+    int64_t lo_;
+    int64_t hi_;
+};
+
+// Holds the log list from repainting while the items are listed; released
+// on every way out.
+class LogBracket {
+public:
+    ~LogBracket() { Close(); }
+    void Open()
+    {
+        if (!open_ && FLog) {
+            FLog->LBLog->BeginUpdate();
+            open_ = true;
+        }
+    }
+    void Close()
+    {
+        if (open_) {
+            open_ = false;
+            FLog->LBLog->EndUpdate();
+        }
+    }
+
+private:
+    bool open_ = false;
+};
+
+void ReadEntry(const unsigned char* b, ContainerEntry& e)
+{
+    using namespace EntryLayout;
+    e.SrcSize = LeU32(b + SrcSize);
+    e.SrcSum = LeU32(b + SrcSum);
+    e.Zero8[0] = LeU32(b + Zero8);
+    e.Zero8[1] = LeU32(b + Zero8 + 4);
+    e.DiffSize = LeU32(b + DiffSize);
+    e.DiffSum = LeU32(b + DiffSum);
+    e.Zero24[0] = LeU32(b + Zero24);
+    e.Zero24[1] = LeU32(b + Zero24 + 4);
+    e.DstSize = LeU32(b + DstSize);
+    e.DstSum = LeU32(b + DstSum);
+    e.StoredSize = LeU32(b + StoredSize);
+    e.StoredSum = LeU32(b + StoredSum);
+}
+
+enum class IndexEnd { Read, Failed, FailedQuietly };
+
+IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, LogBracket& bracket, bool& allKnown)
+{
+    using namespace TrailerLayout;
+    const int64_t S = fileSize;
+    RangeReader r(*job.ContainerStream, containerStart, S);
+
+    // Build table.
+    uint32_t g = 0;
+    const int64_t gPos = S - BuildCountBack;
+    if (!r.U16(gPos, g))
+        return IndexEnd::FailedQuietly;
+    const int64_t buildsPos = gPos - int64_t(BuildSize) * g;
+    std::vector<unsigned char> builds(size_t(BuildSize) * g);
+    if (!r.Inside(buildsPos, int64_t(builds.size())))
+        return IndexEnd::FailedQuietly;
+    if (g > 0 && !r.Read(buildsPos, builds.data(), builds.size()))
+        return IndexEnd::FailedQuietly;
+    job.BuildCount = uint16_t(g);
+    job.Builds.resize(g);
+    for (uint32_t i = 0; i < g; ++i)
+        job.Builds[i] = LeU32(&builds[size_t(BuildSize) * i]);
+
+    // Versions, each text before its length word.
+    uint32_t l1 = 0, l2 = 0;
+    const int64_t l1Pos = buildsPos - LengthSize;
+    if (!r.U16(l1Pos, l1) || !r.Text(l1Pos - l1, l1, job.TargetVersion))
+        return IndexEnd::FailedQuietly;
+    const int64_t l2Pos = l1Pos - l1 - LengthSize;
+    if (!r.U16(l2Pos, l2) || !r.Text(l2Pos - l2, l2, job.SourceVersion))
+        return IndexEnd::FailedQuietly;
+    if (!IsSafeTargetVersion(job.TargetVersion)) {
+        FLog->AddLogLine(BadVersionText(job.TargetVersion), lfError);
+        return IndexEnd::Failed;
+    }
+
+    FLog->AddLogLine(FormatText1(1122, job.SourceVersion), lfInfo);
+    for (uint32_t b : job.Builds)
+        if (b >= 256)
+            FLog->AddLogLine(FormatText1(1124, UIntToStr(b)), lfPlain);
+    FLog->AddLogLine(FormatText2(1126, job.InstalledEdition, UIntToStr(job.InstalledBuild)), lfInfo);
+
+    if (!CompareEditions(job))
+        return IndexEnd::Failed;
+
+    // Counts, then the entry table in front of them.
+    const int64_t countsPos = l2Pos - l2 - CountsSize;
+    unsigned char counts[CountsSize];
+    if (!r.Read(countsPos, counts, CountsSize))
+        return IndexEnd::Failed;
+    const uint32_t n = LeU32(counts + EntryCount);
+    job.BackupSpace = LeU32(counts + BackupSpace);
+    job.GrowthSpace = LeU32(counts + GrowthSpace);
+    // Every entry needs its 48 bytes and an item of at least 7 in front.
+    const int64_t tablePos = countsPos - int64_t(EntryLayout::Size) * n;
+    if (int64_t(EntryLayout::Size + ItemLayout::HeaderExtra) * n > countsPos - int64_t(containerStart))
+        return IndexEnd::Failed;
+
+    job.EntryList.clear();
+    job.EntryList.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        unsigned char b[EntryLayout::Size];
+        job.EntryList.emplace_back();
+        if (!r.Read(tablePos + int64_t(EntryLayout::Size) * i, b, sizeof b))
+            return IndexEnd::Failed;
+        ReadEntry(b, job.EntryList.back());
+    }
+
+    // The items' headers, from the container's start up to the entry table.
+    RangeReader items(*job.ContainerStream, containerStart, tablePos);
+    job.ItemWords.assign(n, 0);
+    FLog->AddLogLine(FormatText1(1128, job.ModeName), lfInfo);
+    bracket.Open();
+    std::map<AnsiString, uint8_t> seen; // upper-cased name -> kind of its first item
+    bool rejected = false;
+    int64_t pos = containerStart;
+    for (uint32_t i = 0; i < n; ++i) {
+        ContainerEntry& e = job.EntryList[i];
+        e.ItemPos = uint32_t(pos);
+        unsigned char kind = 0;
+        if (!items.Read(pos, &kind, 1))
+            return IndexEnd::Failed;
+        e.ItemKind = kind;
+        if (kind == ikPlaceholder) {
+            e.StoredSize = ItemLayout::PlaceholderSize - 1;
+            if (!items.Inside(pos, ItemLayout::PlaceholderSize))
+                return IndexEnd::Failed;
+            pos += ItemLayout::PlaceholderSize;
+            continue;
+        }
+        uint32_t l = 0;
+        if (!items.U16(pos + ItemLayout::NameLength, l) || !items.Text(pos + ItemLayout::Name, l, e.Name) ||
+            !items.U32(pos + ItemLayout::Name + l, job.ItemWords[i]))
+            return IndexEnd::Failed;
+        const AnsiString upper = AnsiUpperCase(e.Name);
+        job.ItemNames->AddObject(upper, kind);
+
+        const bool known = kind < ikPlaceholder;
+        if (!known)
+            allKnown = false;
+        FLog->AddLogLine(AnsiString(known ? KindNames[kind] : UnknownKindName) + ", \"" + e.Name + "\"", lfStep);
+        if (known) {
+            auto [first, added] = seen.emplace(upper, kind);
+            if (!IsSafeItemName(e.Name)) {
+                FLog->AddLogLine(BadNameText(e.Name), lfError);
+                rejected = true;
+            } else if (!added && !(kind == ikAddRepm && first->second == ikAddRepm)) {
+                FLog->AddLogLine(DuplicateNameText(e.Name), lfError);
+                rejected = true;
+            }
+        }
+
+        // The payload is skipped; it must end before the entry table.
+        if (e.StoredSize < l + ItemLayout::HeaderExtra || !items.Inside(pos, e.StoredSize))
+            return IndexEnd::Failed;
+        pos += e.StoredSize;
+    }
+    bracket.Close();
+    if (rejected) {
+        allKnown = false;
+        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    }
+    SetRunFileNames(job.ProductDir, job.TargetVersion);
+    return IndexEnd::Read;
+}
+
+} // namespace
+
+bool ReadContainerIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize)
+{
+    FLog->LogLevelDown();
+    job.ItemNames = std::make_unique<TStringList>();
+    FLog->AddLogLine(LoadLangStr(1120), lfStep);
+    LogBracket bracket;
+    bool allKnown = true;
+    IndexEnd end;
+    try {
+        end = ReadIndex(job, containerStart, fileSize, bracket, allKnown);
+    } catch (const std::exception& ex) {
+        bracket.Close();
+        FLog->AddLogLine(FormatText1(1040, ex.what()), lfError);
+        end = IndexEnd::Failed;
+    }
+    bracket.Close();
+    if (end == IndexEnd::Failed)
+        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    FLog->LogLevelUp();
+    return end == IndexEnd::Read && allKnown;
+}
+
+bool IsSafeTargetVersion(const AnsiString& version)
+{
+    if (version.empty() || version.size() > 7)
+        return false;
+    for (char c : version)
+        if (c != '.' && (c < '0' || c > '9'))
+            return false;
+    return true;
+}
+
+bool IsSafeItemName(const AnsiString& name)
+{
+    if (name.empty() || name.back() == '\\')
+        return false;
+    for (char ch : name) {
+        unsigned char c = (unsigned char)ch;
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        switch (c) {
+        case ':': case '/': case '<': case '>': case '"': case '|': case '?': case '*':
+            return false;
+        }
+    }
+    // Every part between backslashes: a leading "\" gives an empty first part.
+    size_t from = 0;
+    while (true) {
+        size_t to = name.find('\\', from);
+        std::string_view part = std::string_view(name).substr(from, to == AnsiString::npos ? AnsiString::npos : to - from);
+        // Windows drops a closing point or blank: "qir.exe." would be "qir.exe".
+        if (part.empty() || part == "." || part == ".." || part.back() == '.' || part.back() == ' ' ||
+            IsDeviceName(part))
+            return false;
+        if (to == AnsiString::npos)
+            return true;
+        from = to + 1;
+    }
+}
+
+void SetRunFileNames(const AnsiString& productDir, const AnsiString& targetVersion)
+{
+    RecoveryFileName = productDir + "qir_" + targetVersion + ".txt";
+    ProtocolFileName = productDir + "Протокол_" + "qir_" + targetVersion + ".txt";
 }

@@ -9,6 +9,7 @@
 // FileSum) is computed unless its optional override is set; overrides and the
 // hooks at the end break a container on purpose.
 #include "rtl/AnsiString.h"
+#include "updater/ContainerEntry.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,10 +47,7 @@ PeImage SimplePe(std::initializer_list<uint32_t> rawSizes, bool pe64 = false);
 
 // ---- container -------------------------------------------------------------
 
-enum : uint8_t {
-    ikBinDiff = 0, ikDbDiff = 1, ikPeD1ff = 2, ikPeD2ff = 3, ikDiffCnv = 4,
-    ikAddRepl = 5, ikAddRepm = 6, ikPlaceholder = 7,
-};
+// Item kinds: ikBinDiff ... ikPlaceholder of updater/ContainerEntry.h.
 
 // One item and its 48-byte entry. A kind-7 item is written as its kind byte
 // and the 8 bytes of Filler; any other kind as kind, u16 name length, name,
