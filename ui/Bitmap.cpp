@@ -35,7 +35,13 @@ bool TBitmap::LoadFromResourceName(HINSTANCE instance, const AnsiString& name)
 {
     Reset();
     WideString wide = ToWide(name);
-    handle_ = HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    return Assign(HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+}
+
+bool TBitmap::Assign(HBITMAP handle)
+{
+    Reset();
+    handle_ = handle;
     if (!handle_)
         return false;
     BITMAP bm{};

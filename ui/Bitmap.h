@@ -15,6 +15,8 @@ public:
     TBitmap& operator=(const TBitmap&) = delete;
 
     bool LoadFromResourceName(HINSTANCE instance, const AnsiString& name);
+    // Takes over a bitmap made elsewhere; this object deletes it.
+    bool Assign(HBITMAP handle);
     bool Empty() const { return handle_ == nullptr; }
     HBITMAP Handle() const { return handle_; }
     int Width() const { return width_; }

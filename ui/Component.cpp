@@ -2,10 +2,37 @@
 
 #include "rtl/StrUtils.h"
 
+#include <algorithm>
+
 TComponent::~TComponent()
 {
     while (!owned_.empty())
         owned_.pop_back();
+    // Copied: a notified component may unlink itself while we walk the list.
+    std::vector<TComponent*> told = freeNotifies_;
+    freeNotifies_.clear();
+    for (TComponent* c : told) {
+        std::erase(c->freeNotifies_, this);
+        c->Notification(this, opRemove);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* other)
+{
+    if (!other || other == this)
+        return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end())
+        freeNotifies_.push_back(other);
+    if (std::find(other->freeNotifies_.begin(), other->freeNotifies_.end(), this) == other->freeNotifies_.end())
+        other->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other)
+{
+    if (!other)
+        return;
+    std::erase(freeNotifies_, other);
+    std::erase(other->freeNotifies_, this);
 }
 
 TComponent* TComponent::FindComponent(const AnsiString& name) const

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+enum TOperation { opInsert, opRemove };
+
 class TComponent {
 public:
     explicit TComponent(TComponent* owner = nullptr) : owner_(owner) {}
@@ -33,6 +35,11 @@ public:
     virtual void Loaded() { loading_ = false; }
     void BeginLoading() { loading_ = true; }
 
+    // Asks to be told (Notification with opRemove) when `other` is destroyed;
+    // the request holds both ways, so neither is left with a dangling pointer.
+    void FreeNotification(TComponent* other);
+    void RemoveFreeNotification(TComponent* other);
+
     // Makes a component owned by `owner`; the reference stays valid as long as the owner.
     template <class T, class... Args>
     static T& Make(TComponent& owner, Args&&... args)
@@ -55,8 +62,12 @@ public:
         TComponent& root_;
     };
 
+protected:
+    virtual void Notification(TComponent* component, TOperation operation) {}
+
 private:
     TComponent* owner_;
+    std::vector<TComponent*> freeNotifies_;
     std::vector<std::unique_ptr<TComponent>> owned_;
     bool loading_ = false;
 };

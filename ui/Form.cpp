@@ -110,6 +110,17 @@ void TForm::Close()
 
 namespace {
 
+// Volumes arriving and going are told to top-level windows only; the
+// controls inside that follow drives hear it from their form.
+void ForwardDeviceChange(const TControl& parent, WPARAM wParam, LPARAM lParam)
+{
+    for (TControl* child : parent.Controls()) {
+        if (child->HandleAllocated())
+            SendMessageW(child->Handle(), WM_DEVICECHANGE, wParam, lParam);
+        ForwardDeviceChange(*child, wParam, lParam);
+    }
+}
+
 BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM lParam)
 {
     if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
@@ -189,6 +200,9 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         DestroyWindow(Handle());
         return 0;
+    case WM_DEVICECHANGE:
+        ForwardDeviceChange(*this, wParam, lParam);
+        return TRUE;
     case DM_GETDEFID:
         if (DefaultButton && DefaultButton->HandleAllocated())
             return MAKELRESULT(GetDlgCtrlID(DefaultButton->Handle()), DC_HASDEFID);

@@ -1,0 +1,75 @@
+// The image module: both lists with all their pictures, drawn by number.
+#include "controls/UDataModule.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The picture drawn on magenta, as colours.
+std::vector<COLORREF> DrawOne(const TImageList& list, int index, bool enabled = true)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, list.Width(), list.Height());
+    HGDIOBJ old = SelectObject(dc, bmp);
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
+    RECT all{0, 0, list.Width(), list.Height()};
+    FillRect(dc, &all, key);
+    DeleteObject(key);
+    list.Draw(dc, 0, 0, index, dsTransparent, itImage, enabled);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < list.Height(); ++y)
+        for (int x = 0; x < list.Width(); ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+int Count(const std::vector<COLORREF>& pixels, COLORREF c) { return int(std::count(pixels.begin(), pixels.end(), c)); }
+
+} // namespace
+
+TEST(DataModule, HoldsBothListsWithAllTheirPictures)
+{
+    ASSERT_NE(DM_Misc, nullptr); // made before the program's entry
+    EXPECT_EQ(DM_Misc->_ImgLs16x16->Count(), 118);
+    EXPECT_EQ(DM_Misc->_ImgLs16x16->Width(), 16);
+    EXPECT_EQ(DM_Misc->_ImgLs16x16->Height(), 16);
+    EXPECT_EQ(DM_Misc->_IM_Pos->Count(), 22);
+    EXPECT_EQ(DM_Misc->_IM_Pos->Width(), 20);
+}
+
+TEST(DataModule, PicturesDrawByNumberNormallyAndDisabled)
+{
+    const TImageList& list = *DM_Misc->_ImgLs16x16;
+    const COLORREF magenta = RGB(255, 0, 255);
+    const COLORREF yellow = RGB(0xFF, 0xD8, 0x40);
+    auto closed = DrawOne(list, eil16x16_FdClsB);
+    auto open = DrawOne(list, eil16x16_FdOpnB);
+    EXPECT_NE(closed, open);
+    EXPECT_GT(Count(closed, yellow), 60); // a yellow folder on a clear ground
+    EXPECT_GT(Count(closed, magenta), 40);
+    // Every picture shows something and leaves its corner clear.
+    for (int i = 0; i < eil16x16_End; ++i) {
+        auto p = DrawOne(list, i);
+        EXPECT_LT(Count(p, magenta), 256) << i;
+        EXPECT_EQ(p[15 * 16], magenta) << i;
+    }
+    // Disabled: only the shape, in the system's shadow colours.
+    auto next = DrawOne(list, eil16x16_Next, false);
+    EXPECT_EQ(Count(next, RGB(0x20, 0xA0, 0x20)), 0);
+    EXPECT_GT(Count(next, GetSysColor(COLOR_BTNSHADOW)), 20);
+}
+
+TEST(DataModule, ShutDownLeavesNoModuleAndStartUpMakesOneAgain)
+{
+    FreeDMMisc();
+    EXPECT_EQ(DM_Misc, nullptr);
+    FreeDMMisc();
+    CreateDMMisc();
+    ASSERT_NE(DM_Misc, nullptr);
+    EXPECT_EQ(DM_Misc->_ImgLs16x16->Count(), 118);
+}

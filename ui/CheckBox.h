@@ -1,0 +1,21 @@
+#pragma once
+// A check box with its caption on its parent's colour. A click by the user
+// toggles it and fires OnClick.
+#include "ui/Control.h"
+
+class TCheckBox : public TControl {
+public:
+    explicit TCheckBox(TComponent* owner) : TControl(owner) { SetParentColor(true); }
+
+    bool Checked() const;
+    void SetChecked(bool value);
+
+    bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    void FillCreateParams(CreateParamsW& p) override;
+    void CreateWnd() override;
+
+private:
+    bool checked_ = false;
+};

@@ -1,0 +1,43 @@
+#include "ui/Edit.h"
+
+void TEdit::FillCreateParams(CreateParamsW& p)
+{
+    p.ClassName = L"EDIT";
+    p.Style |= WS_TABSTOP | ES_AUTOHSCROLL | (ReadOnly ? ES_READONLY : 0);
+    p.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TEdit::CreateWnd()
+{
+    if (MaxLength > 0)
+        SendMessageW(Handle(), EM_LIMITTEXT, WPARAM(MaxLength), 0);
+}
+
+AnsiString TEdit::Text() const
+{
+    if (!HandleAllocated())
+        return Caption();
+    int n = GetWindowTextLengthW(Handle());
+    WideString text(size_t(n) + 1, L'\0');
+    GetWindowTextW(Handle(), text.data(), n + 1);
+    text.resize(size_t(n));
+    return ToAnsi(text);
+}
+
+bool TEdit::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+        if (OnChange)
+            OnChange(*this);
+        result = 0;
+        return true;
+    }
+    if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC) {
+        HDC dc = HDC(wParam);
+        SetTextColor(dc, ColorToRGB(Font().Color));
+        SetBkColor(dc, ColorToRGB(Color()));
+        result = LRESULT(CachedBrush(Color()));
+        return true;
+    }
+    return false;
+}

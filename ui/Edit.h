@@ -1,0 +1,22 @@
+#pragma once
+// A one-line edit field. OnChange fires after every change of its text,
+// by the user or by code.
+#include "ui/Control.h"
+
+class TEdit : public TControl {
+public:
+    explicit TEdit(TComponent* owner) : TControl(owner) { SetColor(clWindow); }
+
+    AnsiString Text() const;
+    void SetText(const AnsiString& text) { SetCaption(text); }
+    int MaxLength = 0; // 0: no limit; applies when the window is made
+    bool ReadOnly = false;
+
+    TNotifyEvent OnChange;
+
+    bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    void FillCreateParams(CreateParamsW& p) override;
+    void CreateWnd() override;
+};

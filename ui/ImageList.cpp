@@ -1,0 +1,82 @@
+#include "ui/ImageList.h"
+
+#include "ui/Canvas.h"
+
+TImageList::TImageList(int width, int height, int capacity, int growBy) : width_(width), height_(height)
+{
+    list_ = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, capacity, growBy);
+}
+
+TImageList::~TImageList()
+{
+    if (list_)
+        ImageList_Destroy(list_);
+}
+
+int TImageList::Count() const { return list_ ? ImageList_GetImageCount(list_) : 0; }
+
+int TImageList::AddMasked(HBITMAP strip, COLORREF maskColor)
+{
+    if (!list_ || !strip)
+        return 0;
+    int before = Count();
+    ImageList_AddMasked(list_, strip, maskColor);
+    return Count() - before;
+}
+
+int TImageList::AddStripResource(HINSTANCE instance, const AnsiString& name)
+{
+    WideString wide = ToWide(name);
+    HBITMAP strip = HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, 0));
+    if (!strip)
+        return 0;
+    BITMAP bm{};
+    GetObjectW(strip, sizeof bm, &bm);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, strip);
+    COLORREF key = GetPixel(dc, 0, bm.bmHeight - 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    int added = AddMasked(strip, key);
+    DeleteObject(strip);
+    return added;
+}
+
+void TImageList::Draw(HDC dc, int x, int y, int index, TDrawingStyle style, TImageType type, bool enabled) const
+{
+    if (!list_ || index < 0 || index >= Count())
+        return;
+    UINT flags = style == dsTransparent ? ILD_TRANSPARENT : ILD_NORMAL;
+    if (type == itMask)
+        flags |= ILD_MASK;
+    if (enabled || type == itMask) {
+        ImageList_Draw(list_, index, dc, x, y, flags);
+        return;
+    }
+    // Disabled: the picture's shape, once in the highlight colour one pixel
+    // down and right, then in the shadow colour over it.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP mono = CreateBitmap(width_, height_, 1, 1, nullptr);
+    HGDIOBJ oldBmp = SelectObject(mem, mono);
+    PatBlt(mem, 0, 0, width_, height_, WHITENESS);
+    ImageList_Draw(list_, index, mem, 0, 0, ILD_MASK);
+    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+    // Where the mask is black (the picture), the brush; elsewhere the target stays.
+    constexpr DWORD kBrushWhereBlack = 0x00B8074A;
+    HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    BitBlt(dc, x + 1, y + 1, width_, height_, mem, 0, 0, kBrushWhereBlack);
+    SelectObject(dc, GetSysColorBrush(COLOR_BTNSHADOW));
+    BitBlt(dc, x, y, width_, height_, mem, 0, 0, kBrushWhereBlack);
+    SelectObject(dc, oldBrush);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBk);
+    SelectObject(mem, oldBmp);
+    DeleteObject(mono);
+    DeleteDC(mem);
+}
+
+void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) const
+{
+    Draw(canvas.Handle(), x, y, index, dsTransparent, itImage, enabled);
+}

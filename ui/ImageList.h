@@ -1,0 +1,43 @@
+#pragma once
+// A list of pictures of one size with masks, made from image strips (the
+// pictures side by side in one bitmap). Pictures are drawn normally, as
+// their mask, or disabled (embossed in the system's shadow colours).
+#include "rtl/AnsiString.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
+enum TImageType { itImage, itMask };
+
+class TCanvas;
+
+class TImageList {
+public:
+    TImageList(int width, int height, int capacity = 4, int growBy = 4);
+    ~TImageList();
+    TImageList(const TImageList&) = delete;
+    TImageList& operator=(const TImageList&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Count() const;
+    HIMAGELIST Handle() const { return list_; }
+
+    // Adds every picture of the strip; pixels of `maskColor` are transparent.
+    // Returns the number added.
+    int AddMasked(HBITMAP strip, COLORREF maskColor);
+    // Adds a strip from a bitmap resource; its bottom-left pixel gives the
+    // transparent colour. Returns the number added (0 when it is missing).
+    int AddStripResource(HINSTANCE instance, const AnsiString& name);
+
+    void Draw(HDC dc, int x, int y, int index, TDrawingStyle style = dsTransparent, TImageType type = itImage,
+              bool enabled = true) const;
+    void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
+
+private:
+    HIMAGELIST list_ = nullptr;
+    int width_;
+    int height_;
+};
