@@ -1,0 +1,364 @@
+#include "updater/uPatch.h"
+
+#include "rtl/Exception.h"
+#include "rtl/FileStream.h"
+#include "rtl/FileUtils.h"
+#include "rtl/Handle.h"
+#include "updater/Usum32.h"
+#include "updater/uEdition.h"
+#include "updater/uMain.h"
+#include "updater/uTexts.h"
+#include "updater/uUnpack.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+uint32_t U32At(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+// A read-only view of a whole file, the file open for reading with read
+// sharing only, so nobody changes it under the view. The mapping is unnamed:
+// two updaters of different packages may patch at the same time. An empty
+// file gets no mapping (none of zero bytes can be made) and an empty view.
+class FileView {
+public:
+    FileView() = default;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    ~FileView()
+    {
+        if (data_)
+            UnmapViewOfFile(data_);
+    }
+
+    bool Open(const AnsiString& path)
+    {
+        file_ = UniqueHandle(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size;
+        if (!file_ || !GetFileSizeEx(file_.Get(), &size))
+            return false;
+        size_ = uint64_t(size.QuadPart);
+        if (size_ == 0)
+            return true;
+        if (size_ > SIZE_MAX)
+            return false;
+        mapping_ = UniqueHandle(CreateFileMappingW(file_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!mapping_)
+            return false;
+        data_ = static_cast<const uint8_t*>(MapViewOfFile(mapping_.Get(), FILE_MAP_READ, 0, 0, 0));
+        return data_ != nullptr;
+    }
+
+    const uint8_t* Data() const { return data_; }
+    uint64_t Size() const { return size_; }
+
+private:
+    UniqueHandle file_;
+    UniqueHandle mapping_;
+    const uint8_t* data_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+// The result is written through a buffer rather than a mapping: a full disk
+// then fails a write instead of faulting inside a copy.
+class ResultWriter {
+public:
+    explicit ResultWriter(HANDLE file) : file_(file), buffer_(BufferSize) {}
+
+    bool Put(const uint8_t* data, uint64_t count)
+    {
+        while (count > 0 && ok_) {
+            if (used_ == 0 && count >= buffer_.size()) {
+                // Long runs go to the file straight from their view.
+                DWORD chunk = DWORD(std::min<uint64_t>(count, 1u << 30));
+                ok_ = WriteAll(data, chunk);
+                data += chunk;
+                count -= chunk;
+                continue;
+            }
+            size_t n = size_t(std::min<uint64_t>(count, buffer_.size() - used_));
+            std::copy_n(data, n, buffer_.data() + used_);
+            used_ += n;
+            data += n;
+            count -= n;
+            if (used_ == buffer_.size())
+                Flush();
+        }
+        return ok_;
+    }
+
+    bool Flush()
+    {
+        if (ok_ && used_ > 0)
+            ok_ = WriteAll(buffer_.data(), DWORD(used_));
+        used_ = 0;
+        return ok_;
+    }
+
+private:
+    static constexpr size_t BufferSize = 1 << 20;
+
+    bool WriteAll(const uint8_t* data, DWORD count)
+    {
+        while (count > 0) {
+            DWORD put = 0;
+            if (!WriteFile(file_, data, count, &put, nullptr) || put == 0)
+                return false;
+            data += put;
+            count -= put;
+        }
+        return true;
+    }
+
+    HANDLE file_;
+    std::vector<uint8_t> buffer_;
+    size_t used_ = 0;
+    bool ok_ = true;
+};
+
+struct PatchBlock {
+    int32_t Displacement;
+    uint32_t LiteralLength;
+    uint32_t CopyLength;
+};
+
+PatchBlock BlockAt(const uint8_t* diff, uint64_t index)
+{
+    const uint8_t* p = diff + BdtLayout::Blocks + index * BdtLayout::BlockSize;
+    return {int32_t(U32At(p + BdtLayout::Displacement)), U32At(p + BdtLayout::LiteralLength),
+            U32At(p + BdtLayout::CopyLength)};
+}
+
+struct PatchPlan {
+    uint32_t ResultSize = 0;
+    uint32_t BlockCount = 0;
+    uint64_t Tail = 0;
+};
+
+// Every field of the difference against the three sizes, so that applying it
+// never reads or writes outside a view: the blocks lie inside the file, each
+// copy inside the source, the blocks within the result, and the literal area
+// holds exactly the literals and the tail.
+bool CheckDifference(const FileView& diff, uint64_t sourceSize, PatchPlan& plan)
+{
+    if (diff.Size() < BdtLayout::Blocks)
+        return false;
+    plan.ResultSize = U32At(diff.Data() + BdtLayout::ResultSize);
+    plan.BlockCount = U32At(diff.Data() + BdtLayout::BlockCount);
+    uint64_t literalStart = BdtLayout::Blocks + uint64_t(plan.BlockCount) * BdtLayout::BlockSize;
+    if (literalStart > diff.Size())
+        return false;
+    int64_t s = 0;
+    uint64_t literals = 0, built = 0;
+    for (uint64_t i = 0; i < plan.BlockCount; ++i) {
+        PatchBlock b = BlockAt(diff.Data(), i);
+        s += b.Displacement;
+        if (s < 0 || uint64_t(s) + b.CopyLength > sourceSize)
+            return false;
+        s += b.CopyLength;
+        literals += b.LiteralLength;
+        built += uint64_t(b.LiteralLength) + b.CopyLength;
+        if (built > plan.ResultSize)
+            return false;
+    }
+    plan.Tail = plan.ResultSize - built;
+    return literalStart + literals + plan.Tail == diff.Size();
+}
+
+bool WriteResult(const FileView& source, const FileView& diff, const PatchPlan& plan, ResultWriter& out)
+{
+    const uint8_t* l = diff.Data() + BdtLayout::Blocks + uint64_t(plan.BlockCount) * BdtLayout::BlockSize;
+    uint64_t s = 0;
+    for (uint64_t i = 0; i < plan.BlockCount; ++i) {
+        PatchBlock b = BlockAt(diff.Data(), i);
+        if (!out.Put(l, b.LiteralLength))
+            return false;
+        l += b.LiteralLength;
+        s += int64_t(b.Displacement);
+        if (!out.Put(source.Data() + s, b.CopyLength))
+            return false;
+        s += b.CopyLength;
+    }
+    return out.Put(l, plan.Tail) && out.Flush();
+}
+
+bool SeekTo(HANDLE file, uint64_t pos)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = int64_t(pos);
+    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
+}
+
+bool SetFileEnd(HANDLE file, uint64_t size) { return SeekTo(file, size) && SetEndOfFile(file); }
+
+} // namespace
+
+bool ApplyPatchFile(const AnsiString& sourcePath, const AnsiString& resultPath, const AnsiString& diffPath)
+{
+    FileView source, diff;
+    if (!source.Open(sourcePath) || !diff.Open(diffPath))
+        return false;
+    PatchPlan plan;
+    if (!CheckDifference(diff, source.Size(), plan))
+        return false;
+
+    UniqueHandle result(CreateFileW(ToWide(resultPath).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!result)
+        return false;
+    // The whole size is claimed first, so a disk that cannot hold the result
+    // says so before anything is written.
+    if (!SetFileEnd(result.Get(), plan.ResultSize) || !SeekTo(result.Get(), 0))
+        return false;
+    ResultWriter out(result.Get());
+    if (!WriteResult(source, diff, plan, out))
+        return false;
+    return SetFileEnd(result.Get(), plan.ResultSize);
+}
+
+// ---- BINDIFF worker -------------------------------------------------------
+
+namespace {
+
+void LogFailure(const AnsiString& detail)
+{
+    FLog->AddLogLine(detail, lfError);
+    FLog->AddLogLine(LoadLangStr(1006), lfFail);
+}
+
+// The "checking" line, then the file against the entry's sum and size.
+bool ProveFile(const AnsiString& path, uint32_t sum, uint32_t size)
+{
+    FLog->AddLogLine(FormatText1(1010, path), lfStep);
+    uint32_t actualSum = 0, actualSize = 0;
+    if (!Sum32File(path, actualSum, actualSize)) {
+        LogFailure(FormatText1(1036, path));
+        return false;
+    }
+    if (actualSum != sum || actualSize != size) {
+        LogFailure(LoadLangStr(1156));
+        return false;
+    }
+    return true;
+}
+
+bool ApplyBinaryDiffSteps(UpdateJob& job, const ContainerEntry& entry, const AnsiString& sourcePath,
+                          const AnsiString& targetPath, const AnsiString& diffPath)
+{
+    if (FileExists(targetPath)) {
+        if (!DeleteFile(targetPath)) {
+            FLog->AddLogLine(FormatText1(1022, targetPath), lfError);
+            return false;
+        }
+        FLog->AddLogLine(FormatText1(1138, targetPath), lfStep);
+    }
+    if (!ProveFile(sourcePath, entry.SrcSum, entry.SrcSize))
+        return false;
+
+    FLog->AddLogLine(FormatText1(1152, diffPath), lfStep);
+    job.ItemHeaderSize = uint32_t(entry.Name.size()) + ItemLayout::HeaderExtra;
+    // A payload that ends short leaves a short file, which the size test
+    // below refuses.
+    InflateEntryToFile(job, diffPath, entry.ItemPos + job.ItemHeaderSize, entry.DiffSize);
+    if (!FileExists(diffPath)) {
+        LogFailure(LoadLangStr(1154));
+        return false;
+    }
+    if (!ProveFile(diffPath, entry.DiffSum, entry.DiffSize))
+        return false;
+
+    FLog->AddLogLine(FormatText1(1148, targetPath), lfStep);
+    if (!ApplyPatchFile(sourcePath, targetPath, diffPath)) {
+        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        return false;
+    }
+    return ProveFile(targetPath, entry.DstSum, entry.DstSize);
+}
+
+} // namespace
+
+bool ApplyBinaryDiffEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& sourcePath,
+                          const AnsiString& targetPath, const AnsiString& diffPath)
+{
+    FLog->LogLevelDown();
+    // An exception (from the unpacking) passes on to the execution phase.
+    bool ok = ApplyBinaryDiffSteps(job, entry, sourcePath, targetPath, diffPath);
+    FLog->LogLevelUp();
+    return ok;
+}
+
+// ---- DB_DIFF pre-step ---------------------------------------------------
+
+namespace {
+
+enum class DbFault { None, Damaged, WrongData };
+
+// The bytes at pos, or false when they do not lie inside the file.
+bool ReadAt(TFileStream& file, uint64_t size, uint64_t pos, void* buffer, size_t count)
+{
+    if (pos + count > size)
+        return false;
+    file.SetPosition(int64_t(pos));
+    return file.Read(buffer, count) == count;
+}
+
+DbFault RewriteDbVersion(std::unique_ptr<TFileStream>& file, const AnsiString& sourcePath,
+                         const AnsiString& sourceVersion)
+{
+    using namespace DbHeaderLayout;
+    file = std::make_unique<TFileStream>(sourcePath, fmOpenRead | fmShareDenyNone);
+    int64_t signedSize = file->Size();
+    if (signedSize < 0)
+        return DbFault::Damaged;
+    uint64_t size = uint64_t(signedSize);
+    uint8_t b[4];
+    if (!ReadAt(*file, size, FileLen, b, 4) || size != U32At(b))
+        return DbFault::Damaged;
+    if (!ReadAt(*file, size, VersionRecord, b, 4))
+        return DbFault::Damaged;
+    uint64_t p = U32At(b);
+    if (!ReadAt(*file, size, p + DataLength, b, 2))
+        return DbFault::Damaged;
+    int64_t textLength = int64_t(b[0] | b[1] << 8) - 2;
+    if (textLength != int64_t(sourceVersion.size()))
+        return DbFault::WrongData;
+    AnsiString installed(size_t(textLength), '\0');
+    if (!ReadAt(*file, size, p + VersionText, installed.data(), installed.size()))
+        return DbFault::Damaged;
+    // The same edition line: the first two numbers agree.
+    if ((VersionToNumber(sourceVersion) ^ VersionToNumber(installed)) > 0xFFFF)
+        return DbFault::Damaged;
+    file.reset();
+    file = std::make_unique<TFileStream>(sourcePath, fmOpenReadWrite | fmShareDenyNone);
+    file->SetPosition(int64_t(p + VersionText));
+    file->WriteBuffer(sourceVersion.data(), sourceVersion.size());
+    file.reset();
+    return DbFault::None;
+}
+
+} // namespace
+
+bool PrepareDbDiffSource(UpdateJob& job, const AnsiString& sourcePath)
+{
+    FLog->LogLevelDown();
+    std::unique_ptr<TFileStream> file;
+    DbFault fault;
+    try {
+        FLog->AddLogLine(FormatText1(1146, sourcePath), lfStep);
+        fault = RewriteDbVersion(file, sourcePath, job.SourceVersion);
+    } catch (const std::exception&) {
+        fault = DbFault::Damaged;
+    }
+    if (fault != DbFault::None) {
+        FLog->AddLogLine(fault == DbFault::WrongData ? FormatText1(1046, sourcePath) : FormatText1(1036, sourcePath),
+                         lfError);
+        file.reset();
+        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    }
+    FLog->LogLevelUp();
+    return fault == DbFault::None;
+}
