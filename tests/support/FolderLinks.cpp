@@ -1,0 +1,80 @@
+#include "FolderLinks.h"
+
+#include <vector>
+#include <windows.h>
+#include <winioctl.h>
+
+#ifndef IO_REPARSE_TAG_MOUNT_POINT
+#define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003L
+#endif
+
+namespace {
+
+void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v)
+{
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+} // namespace
+
+bool MakeJunction(const AnsiString& link, const AnsiString& target)
+{
+    WideString wideLink = ToWide(link);
+    if (!CreateDirectoryW(wideLink.c_str(), nullptr))
+        return false;
+    // The mount-point reparse buffer: tag, data length, reserved, then the
+    // offsets and lengths of the substitute ("\??\" form) and print names,
+    // then both names, each with a terminating NUL.
+    WideString substitute = L"\\??\\" + ToWide(target);
+    WideString print = ToWide(target);
+    const size_t header = 8, offsets = 8;
+    size_t subBytes = substitute.size() * 2, printBytes = print.size() * 2;
+    size_t pathBytes = subBytes + 2 + printBytes + 2;
+    std::vector<uint8_t> buffer(header + offsets + pathBytes, 0);
+    PutU32(buffer, 0, IO_REPARSE_TAG_MOUNT_POINT);
+    PutU16(buffer, 4, uint16_t(offsets + pathBytes));
+    PutU16(buffer, 8, 0);
+    PutU16(buffer, 10, uint16_t(subBytes));
+    PutU16(buffer, 12, uint16_t(subBytes + 2));
+    PutU16(buffer, 14, uint16_t(printBytes));
+    size_t at = header + offsets;
+    for (wchar_t c : substitute) {
+        PutU16(buffer, at, uint16_t(c));
+        at += 2;
+    }
+    at += 2;
+    for (wchar_t c : print) {
+        PutU16(buffer, at, uint16_t(c));
+        at += 2;
+    }
+    HANDLE h = CreateFileW(wideLink.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    bool ok = false;
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD returned = 0;
+        ok = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), DWORD(buffer.size()), nullptr, 0,
+                             &returned, nullptr) != 0;
+        CloseHandle(h);
+    }
+    DWORD attr = GetFileAttributesW(wideLink.c_str());
+    ok = ok && attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!ok)
+        RemoveDirectoryW(wideLink.c_str());
+    return ok;
+}
+
+bool MakeSymbolicLink(const AnsiString& link, const AnsiString& target, bool folder)
+{
+    DWORD flags = folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    if (!CreateSymbolicLinkW(ToWide(link).c_str(), ToWide(target).c_str(), flags))
+        return false;
+    DWORD attr = GetFileAttributesW(ToWide(link).c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+}

@@ -1,0 +1,138 @@
+#include "updater/uFolderTree.h"
+
+#include "rtl/FileStream.h"
+#include "rtl/FileUtils.h"
+#include "ui/Application.h"
+#include "updater/uMain.h"
+#include "updater/uTexts.h"
+
+#include <algorithm>
+#include <memory>
+#include <windows.h>
+
+namespace {
+
+constexpr size_t CopyBufferSize = size_t(1) << 20;
+
+AnsiString WithoutClosingBackslash(const AnsiString& path)
+{
+    AnsiString result = path;
+    // "C:\" keeps its backslash: without it the name means the current folder of C:.
+    if (result.size() > 3 && result.back() == '\\')
+        result.pop_back();
+    return result;
+}
+
+// Lists what the search pattern finds, each name under base, and the
+// contents of every sub-folder that is not a link.
+void ListMatches(const AnsiString& pattern, const AnsiString& base, TStringList& list)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(ToWide(pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        AnsiString name = ToAnsi(data.cFileName);
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            list.AddObject(base + name, 0);
+        } else if (name != "." && name != "..") {
+            AnsiString sub = base + name + "\\";
+            list.AddObject(sub, TreeFolderEntry);
+            // A folder link is removed as the link it is; what it points to
+            // is not part of this tree.
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                ListMatches(sub + "*", sub, list);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+} // namespace
+
+bool IsReparsePoint(const AnsiString& path)
+{
+    DWORD attr = GetFileAttributesW(ToWide(WithoutClosingBackslash(path)).c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void ListFolderTree(const AnsiString& folder, TStringList& list)
+{
+    if (folder.empty() || folder.back() != '\\') {
+        // Not a folder path: the text is the search pattern itself.
+        ListMatches(folder, ExtractFilePath(folder), list);
+        return;
+    }
+    list.AddObject(folder, TreeFolderEntry);
+    // A tree whose own folder is a link is that link alone.
+    if (!IsReparsePoint(folder))
+        ListMatches(folder + "*", folder, list);
+}
+
+bool DeleteFolderTree(TStringList& list, const AnsiString& folder)
+{
+    if (!DirectoryExists(WithoutClosingBackslash(folder)))
+        return true;
+    list.Clear();
+    ListFolderTree(folder, list);
+    list.Sort();
+
+    bool result = true;
+    auto report = [&](const AnsiString& path, bool deleted) {
+        if (deleted) {
+            FLog->AddLogLine(FormatText1(1138, path), lfStep);
+        } else {
+            FLog->AddLogLine(FormatText1(1022, path), lfError);
+            result = false;
+        }
+    };
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Objects(i) == 0)
+            report(list[i], DeleteFile(list[i]));
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (list.Objects(i) != 0)
+            report(list[i], RemoveDir(WithoutClosingBackslash(list[i])));
+    return result;
+}
+
+bool CopyFileStream(const AnsiString& sourcePath, const AnsiString& destPath)
+{
+    bool ok = false;
+    try {
+        TFileStream source(sourcePath, fmOpenRead | fmShareDenyWrite);
+        int64_t size = source.Size();
+        if (size < 0)
+            return false;
+        size_t slash = destPath.rfind('\\');
+        if (slash != AnsiString::npos) {
+            AnsiString dir = destPath.substr(0, slash);
+            if (dir.size() == 2 && dir[1] == ':')
+                dir += '\\';
+            if (!dir.empty() && !DirectoryExists(dir))
+                ForceDirectories(dir);
+        }
+        TFileStream dest(destPath, fmCreate);
+        auto buffer = std::make_unique<char[]>(CopyBufferSize);
+        int64_t copied = 0;
+        while (copied < size) {
+            size_t chunk = size_t(std::min<int64_t>(size - copied, int64_t(CopyBufferSize)));
+            size_t got = source.Read(buffer.get(), chunk);
+            if (got == 0)
+                break;
+            if (dest.Write(buffer.get(), got) != got)
+                break;
+            copied += int64_t(got);
+        }
+        ok = copied == size;
+        Application->ProcessMessages();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return ok;
+}
+
+bool IsPathInside(const AnsiString& path, const AnsiString& folder)
+{
+    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '\\';
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The recovery file of a run, and its replay at the next start.
+//
+// The file (RecoveryFileName: the package folder + "qir_" + target version +
+// ".txt") is 8-bit text in code page 1251 without a signature, one command
+// per line, each line ended by CR LF (a lone CR or LF also ends a line when
+// read). Paths are full paths. The first one or two characters give the
+// command, the rest of the line is its argument:
+//
+//   BF<target>|<backup>   copy the backup copy over the target
+//   BL<target>|<backup>   the same
+//   BD<folder>            create the folder (one level) when it is missing
+//   F<file>               delete the file when it exists
+//   D<folder>             delete the whole folder tree
+//   L<name>               delete the desktop shortcut <name>.lnk
+//   C                     commit: every change of the run is complete
+//
+// The separator "|" splits at its first occurrence. Any other line, and an
+// empty one, is skipped.
+//
+// Writing. Every line reaches the disk before the change it covers can be
+// seen by a replay: "BF" after its backup copy (itself flushed first) and
+// before the target is renamed, deleted or overwritten; "F" before the file
+// is made; "D" of a new folder (an update's destination, or a folder that a
+// supplement makes inside the package for a new item) before the folder is
+// created; "L" before the shortcut is made. The commit line "C" is written, last, once every entry
+// and the configuration step have succeeded, and before the clean-up (the
+// removal of the backup folder). So a broken run leaves lines for every
+// change that can have happened, and a committed run is never rolled back.
+//
+// Replay (RecoverFromBackup):
+// - A file without the commit line is rolled back: its lines are replayed
+//   in file order, then the commit line is appended (the package is whole
+//   again), then the clean-up runs. A file with the commit line gets the
+//   clean-up only. The clean-up removes the work files ("$S$", "$D$") of
+//   every target a "BF", "BL" or "F" line names, and the package's backup
+//   folder "~BACKUP.~UP\" with everything in it, whether or not its own "D"
+//   line was written (during the rollback that line is left for the
+//   clean-up).
+// - Backup copies stay until the clean-up removes the backup folder, so a
+//   replay that is broken off can be repeated from the start.
+// - A last line without its line end was cut while it was written; the
+//   change it covers was never made, so the line is skipped.
+// - Every path must lie inside the package folder (the recovery file's own
+//   folder) or the run's destination folder, which is the folder of a "D"
+//   line that is the file's first line (an update's copy writes it first).
+//   A backup copy must lie inside the backup folder. A drive root, the
+//   package folder itself, one of its parents, or a path through a link or
+//   junction below those folders, is refused with a line naming it.
+// - A read-only target is restored (its attribute is cleared first).
+#include "rtl/AnsiString.h"
+#include "rtl/FileStream.h"
+
+#include <memory>
+
+// The package's backup folder under the package folder (both end in "\").
+inline constexpr const char* BackupFolderName = "~BACKUP.~UP\\";
+
+// Creates the recovery file anew (an older one is replaced), opened for
+// this run alone; raises EFCreateError when it cannot be made.
+std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName);
+
+// Each writer appends its line with CR LF at the end of the stream and
+// waits until it is on the disk; a line that cannot be written, or a path
+// that the format cannot hold, raises the library's Exception, so that the
+// change it would cover is never made.
+//
+// "BF" target|backup: the backup copy is flushed to the disk first.
+void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup);
+// "F" file: a file that the run will create.
+void RecordNewFile(TFileStream& stream, const AnsiString& file);
+// "D" folder: a folder tree that the run will create (ends in "\").
+void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder);
+// "L" name: the desktop shortcut that the run will make.
+void RecordShortcut(TFileStream& stream, const AnsiString& name);
+// "C": every change of the run is complete; only the clean-up remains.
+void RecordCommit(TFileStream& stream);
+
+// Replays the file named by RecoveryFileName, as described above. True when
+// every command succeeded (an empty file too); the caller deletes the file
+// then. Raises when the file cannot be read, before anything is replayed.
+bool RecoverFromBackup();
