@@ -105,7 +105,9 @@ uint64_t FolderSize(const AnsiString& folder, TStringList& list)
     do {
         AnsiString entry = ToAnsi(data.cFileName);
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (entry != "." && entry != "..")
+            // A link or junction is not part of the package: entering it
+            // could loop for ever or reach outside the tree.
+            if (entry != "." && entry != ".." && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 total += FolderSize(folder + entry + "\\", list);
         } else {
             list.AddObject(folder + entry, 0);
