@@ -1,0 +1,181 @@
+#include "ProcessDriver.h"
+
+#include "rtl/FileUtils.h"
+#include "rtl/StrUtils.h"
+
+namespace {
+
+AnsiString TextOf(HWND hwnd)
+{
+    wchar_t buf[1024] = {};
+    GetWindowTextW(hwnd, buf, 1024);
+    return ToAnsi(buf);
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* cls)
+{
+    struct Search {
+        const wchar_t* cls;
+        std::vector<HWND> found;
+    } search{cls, {}};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM p) {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t name[32] = {};
+            GetClassNameW(h, name, 32);
+            if (lstrcmpiW(name, s->cls) == 0)
+                s->found.push_back(h);
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
+{
+    for (DWORD start = GetTickCount(); !pred(); Sleep(50))
+        if (int(GetTickCount() - start) > timeoutMs)
+            return false;
+    return true;
+}
+
+} // namespace
+
+AnsiString BuiltProgramFile() { return ExtractFilePath(ModuleFileName()) + "..\\app\\qirupd.exe"; }
+
+ProcessDriver::ProcessDriver(const AnsiString& program, const AnsiString& arguments, const AnsiString& workDir)
+{
+    WideString commandLine = L"\"" + ToWide(program) + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + ToWide(arguments);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    WideString dir = ToWide(workDir);
+    if (CreateProcessW(ToWide(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       dir.c_str(), &si, &pi)) {
+        CloseHandle(pi.hThread);
+        process_ = pi.hProcess;
+        pid_ = pi.dwProcessId;
+    }
+}
+
+ProcessDriver::~ProcessDriver()
+{
+    if (process_) {
+        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, 5000);
+        }
+        CloseHandle(process_);
+    }
+}
+
+std::vector<HWND> ProcessDriver::TopWindows() const
+{
+    struct Search {
+        DWORD pid;
+        std::vector<HWND> found;
+    } search{pid_, {}};
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (pid == s->pid && IsWindowVisible(h))
+                s->found.push_back(h);
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+HWND ProcessDriver::LogWindow() const
+{
+    for (HWND h : TopWindows())
+        if (TextOf(h).empty() && !ChildrenOfClass(h, L"ListBox").empty())
+            return h;
+    return nullptr;
+}
+
+std::vector<AnsiString> ProcessDriver::LogLines() const
+{
+    std::vector<AnsiString> lines;
+    HWND log = LogWindow();
+    if (!log)
+        return lines;
+    auto lists = ChildrenOfClass(log, L"ListBox");
+    if (lists.empty())
+        return lines;
+    HWND list = lists.front();
+    int count = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        int n = int(SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0));
+        std::wstring text(size_t(n > 0 ? n : 0) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(text.data()));
+        text.resize(wcslen(text.c_str()));
+        lines.push_back(ToAnsi(text));
+    }
+    return lines;
+}
+
+HWND ProcessDriver::Dialog(const AnsiString& caption) const
+{
+    for (HWND h : TopWindows())
+        if (TextOf(h) == caption)
+            return h;
+    return nullptr;
+}
+
+bool ProcessDriver::Answer(const AnsiString& caption, const AnsiString& button, SeenDialog* seen, int timeoutMs)
+{
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = Dialog(caption)) != nullptr; }, timeoutMs))
+        return false;
+    Sleep(100); // let it finish laying itself out
+    if (seen)
+        *seen = ReadDialog(dialog);
+    if (!ClickButton(dialog, button))
+        return false;
+    return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
+}
+
+HWND ProcessDriver::EndButton() const
+{
+    HWND log = LogWindow();
+    if (!log)
+        return nullptr;
+    for (HWND b : ChildrenOfClass(log, L"Button"))
+        if (IsWindowVisible(b))
+            return b;
+    return nullptr;
+}
+
+bool ProcessDriver::WaitForEnd(AnsiString* endCaption, int timeoutMs)
+{
+    HWND end = nullptr;
+    if (!WaitFor([&] { return (end = EndButton()) != nullptr; }, timeoutMs))
+        return false;
+    if (endCaption)
+        *endCaption = TextOf(end);
+    return true;
+}
+
+bool ProcessDriver::Close(int timeoutMs)
+{
+    HWND end = EndButton();
+    if (!end)
+        return false;
+    PostMessageW(end, BM_CLICK, 0, 0);
+    return WaitForExit(timeoutMs) >= 0;
+}
+
+int ProcessDriver::WaitForExit(int timeoutMs)
+{
+    if (!process_ || WaitForSingleObject(process_, DWORD(timeoutMs)) != WAIT_OBJECT_0)
+        return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return int(code);
+}

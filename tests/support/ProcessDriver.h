@@ -1,0 +1,44 @@
+#pragma once
+// Runs the real updater program as a process of its own and drives it as a
+// person would: waits for its windows, reads the log list and the dialogs,
+// answers with clicks, and closes it with the end button.
+#include "WindowDriver.h"
+#include "rtl/AnsiString.h"
+
+#include <functional>
+#include <vector>
+#include <windows.h>
+
+// The 64-bit program file built beside the test programs.
+AnsiString BuiltProgramFile();
+
+class ProcessDriver {
+public:
+    // Starts program (arguments may be empty) with workDir as its current folder.
+    ProcessDriver(const AnsiString& program, const AnsiString& arguments, const AnsiString& workDir);
+    ~ProcessDriver(); // ends the process if it still runs
+    ProcessDriver(const ProcessDriver&) = delete;
+    ProcessDriver& operator=(const ProcessDriver&) = delete;
+
+    bool Started() const { return process_ != nullptr; }
+    // The log window (no caption) once it is on screen.
+    HWND LogWindow() const;
+    std::vector<AnsiString> LogLines() const;
+    // A visible dialog of the process with this caption, or null.
+    HWND Dialog(const AnsiString& caption) const;
+    // Waits for such a dialog, reads it, clicks the button; false on time-out.
+    bool Answer(const AnsiString& caption, const AnsiString& button, SeenDialog* seen = nullptr,
+                int timeoutMs = 30000);
+    // Waits until the log window shows its end button; its caption.
+    bool WaitForEnd(AnsiString* endCaption = nullptr, int timeoutMs = 60000);
+    // Clicks the end button and waits for the process to end.
+    bool Close(int timeoutMs = 10000);
+    // Waits for the process to end by itself; its exit code or -1.
+    int WaitForExit(int timeoutMs = 10000);
+
+private:
+    std::vector<HWND> TopWindows() const;
+    HWND EndButton() const;
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
