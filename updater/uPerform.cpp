@@ -1,0 +1,281 @@
+#include "updater/uPerform.h"
+
+#include "datafiles/Dcfg.h"
+#include "rtl/Exception.h"
+#include "rtl/FileUtils.h"
+#include "rtl/StringList.h"
+#include "ui/Application.h"
+#include "updater/Ucrlnk.h"
+#include "updater/Uroutines.h"
+#include "updater/uFolderTree.h"
+#include "updater/uMain.h"
+#include "updater/uPatch.h"
+#include "updater/uRecovery.h"
+#include "updater/uTexts.h"
+#include "updater/uUnpack.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <windows.h>
+
+namespace {
+
+TFileStream& Recovery(UpdateJob& job)
+{
+    // Nothing is changed that the recovery file could not undo.
+    if (!job.RecoveryStream)
+        throw Exception("The recovery file is not open");
+    return *job.RecoveryStream;
+}
+
+// Runs a piece of the phase that may raise: a locked target, a corrupt
+// payload or a recovery line that cannot be written ends that piece as a
+// failure with the exception's message, the log back at the phase's level.
+// The recovery file stays for the next start.
+template <class Step>
+bool Guarded(Step&& step)
+{
+    const int level = FLog->StepLevel;
+    try {
+        return step();
+    } catch (const std::exception& e) {
+        FLog->StepLevel = level;
+        FLog->AddLogLine(FormatText1(1040, e.what()), lfError);
+        return false;
+    }
+}
+
+bool Fail()
+{
+    FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    return false;
+}
+
+AnsiString ParentFolder(const AnsiString& folder)
+{
+    return ExtractFilePath(folder.substr(0, folder.size() - 1));
+}
+
+// The folder of a whole-file item is made when it is missing (a new item in
+// a new folder). In a supplement the highest folder made is recorded first,
+// so that a replay removes it with everything in it; in an update the whole
+// destination is removed anyway.
+bool EnsureTargetFolder(UpdateJob& job, const AnsiString& target)
+{
+    const AnsiString folder = ExtractFilePath(target);
+    if (folder.size() <= job.DestDir.size() || DirectoryExists(folder))
+        return true;
+    AnsiString top = folder;
+    for (;;) {
+        AnsiString parent = ParentFolder(top);
+        if (parent.size() <= job.DestDir.size() || DirectoryExists(parent))
+            break;
+        top = parent;
+    }
+    // A file where a folder must go: not ours to record or remove.
+    if (GetFileAttributesW(ToWide(WithoutTrailingBackslash(top)).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        FLog->AddLogLine(FormatText1(1028, folder), lfError);
+        return false;
+    }
+    FLog->AddLogLine(FormatText1(1144, top), lfStep);
+    if (job.SupplementMode)
+        RecordNewFolderTree(Recovery(job), top);
+    if (!ForceDirectories(folder)) {
+        FLog->AddLogLine(FormatText1(1028, folder), lfError);
+        return false;
+    }
+    return true;
+}
+
+// Kinds without an action of their own leave the file as it was. The
+// update's copy put it into the new folder under its saved-source name
+// only; it goes back to its own name there.
+bool KeepFileUnchanged(UpdateJob& job, const ContainerEntry& entry, const AnsiString& target)
+{
+    if (job.SupplementMode || entry.Name.empty())
+        return true;
+    const AnsiString saved = AppendTempSuffix(target, SuffixSavedSource);
+    if (!FileExists(saved) || FileExists(target))
+        return true;
+    if (RenameFile(saved, target))
+        return true;
+    FLog->AddLogLine(FormatText2(1024, saved, target), lfError);
+    return false;
+}
+
+// The saved source and the unpacked difference of a patched file go when
+// the entry ends, whatever its result (failed deletions are passed over).
+struct PatchWorkFiles {
+    AnsiString Source, Diff;
+    explicit PatchWorkFiles(const AnsiString& target)
+        : Source(AppendTempSuffix(target, SuffixSavedSource)), Diff(AppendTempSuffix(target, SuffixDifference))
+    {
+    }
+    ~PatchWorkFiles()
+    {
+        DWORD error = 0;
+        DeleteFileForced(Source, error);
+        DeleteFileForced(Diff, error);
+    }
+    PatchWorkFiles(const PatchWorkFiles&) = delete;
+    PatchWorkFiles& operator=(const PatchWorkFiles&) = delete;
+};
+
+bool ApplyEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& target)
+{
+    switch (entry.ItemKind) {
+    case ikDbDiff:
+        // A failed pre-step keeps its saved source for the replay.
+        if (!PrepareDbDiffSource(job, AppendTempSuffix(target, SuffixSavedSource)))
+            return false;
+        [[fallthrough]];
+    case ikBinDiff: {
+        PatchWorkFiles work(target);
+        return ApplyBinaryDiffEntry(job, entry, work.Source, target, work.Diff);
+    }
+    case ikAddRepl:
+        return EnsureTargetFolder(job, target) && UnpackEntryToFile(job, entry, target);
+    case ikAddRepm:
+        // Only the variant of this installation; the others are passed over.
+        if (entry.DiffSum != uint32_t(Cfg.Variant()) + 1)
+            return true;
+        return EnsureTargetFolder(job, target) && UnpackEntryToFile(job, entry, target);
+    case ikPlaceholder:
+        return true;
+    default:
+        // PE_D1FF, PE_D2FF, DIFFCNV and unknown kinds have no action here,
+        // first in the container or not.
+        return KeepFileUnchanged(job, entry, target);
+    }
+}
+
+bool ApplyEntries(UpdateJob& job)
+{
+    for (const ContainerEntry& entry : job.EntryList) {
+        FLog->PB_Total->SetPosition(FLog->PB_Total->Position() + 1);
+        Application->ProcessMessages();
+        const AnsiString target = job.DestDir + entry.Name;
+        if (!entry.Name.empty()) {
+            AnsiString text = FormatText1(1108, entry.Name);
+            FLog->Lbl_Nfo->SetCaption(text);
+            FLog->AddLogLine(text, lfStep);
+        }
+        if (!Guarded([&] { return ApplyEntry(job, entry, target); }))
+            return Fail();
+    }
+    return true;
+}
+
+bool ConfigurationStep(UpdateJob& job)
+{
+    if (job.SupplementMode)
+        FLog->AddLogLine(FormatText1(1146, job.ProductDir + "CFG\\cfg.qir"), lfStep);
+    else
+        FLog->AddLogLine(FormatText1(1144, job.DestDir + "CFG\\cfg.qir"), lfStep);
+    return UpdateCfgFile(job) || Fail();
+}
+
+bool ShortcutStep(UpdateJob& job)
+{
+    FLog->AddLogLine(FormatText1(1150, job.LinkName), lfStep);
+    bool made = Guarded([&] {
+        // The line goes first: a run broken off just after the shortcut was
+        // made must still have it removed. A name that cannot be a
+        // shortcut's gets no line (and no shortcut).
+        if (IsShortcutName(job.LinkName))
+            RecordShortcut(Recovery(job), job.LinkName);
+        return CreateDesktopShortcut(job.DestDir + "EXE\\qir.exe", job.LinkName, job.DestDir + "EXE\\");
+    });
+    return made || Fail();
+}
+
+// From the commit line on, a replay only cleans up: a run whose changes all
+// succeeded is never rolled back, even when it is broken off in the clean-up.
+bool CommitStep(UpdateJob& job)
+{
+    return Guarded([&] {
+        RecordCommit(Recovery(job));
+        return true;
+    }) || Fail();
+}
+
+// The log list is held from repainting while the entries are applied; it
+// shows the new lines again on every way out.
+class HeldLogList {
+public:
+    HeldLogList() { FLog->LBLog->BeginUpdate(); }
+    ~HeldLogList()
+    {
+        if (!closed_)
+            FLog->LBLog->EndUpdate();
+    }
+    void Close()
+    {
+        FLog->PB_Total->SetPosition(FLog->PB_Total->Max());
+        FLog->LBLog->EndUpdate();
+        closed_ = true;
+        Application->ProcessMessages();
+    }
+    HeldLogList(const HeldLogList&) = delete;
+    HeldLogList& operator=(const HeldLogList&) = delete;
+
+private:
+    bool closed_ = false;
+};
+
+} // namespace
+
+bool PerformUpdate(UpdateJob& job)
+{
+    FLog->PB_Total->SetRange(0, int(std::min<size_t>(job.EntryList.size(), INT_MAX)));
+    FLog->PB_Total->SetPosition(0);
+    FLog->LogLevelDown();
+    bool ok;
+    {
+        HeldLogList held;
+        ok = ApplyEntries(job) && ConfigurationStep(job) && (job.SupplementMode || ShortcutStep(job)) &&
+             CommitStep(job);
+        held.Close();
+    }
+    if (ok && job.SupplementMode) {
+        ok = Guarded([&] {
+            TStringList work;
+            return DeleteFolderTree(work, job.ProductDir + BackupFolderName);
+        });
+    }
+    FLog->LogLevelUp();
+    return ok;
+}
+
+bool UpdateCfgFile(UpdateJob& job)
+{
+    using namespace CfgUpdate;
+    // The version and its terminator must stay inside the version field.
+    if (job.TargetVersion.size() > MaxTargetVersionLen)
+        return false;
+    try {
+        ReadCfg(job.DestDir + "CFG\\", nullptr, "");
+        std::memcpy(Cfg.PrevVersion(), Cfg.Version(), s_Cfg::VersionLen);
+        Cfg.SetOptions(Cfg.Options() & ~CleanInstall);
+        std::memcpy(Cfg.Block + OfsTargetVersion, job.TargetVersion.c_str(), job.TargetVersion.size() + 1);
+        if (job.SupplementMode) {
+            Cfg.SetOptions(Cfg.Options() | Supplemented);
+        } else {
+            Cfg.SetOptions(Cfg.Options() | Updated);
+            Cfg.SetFlags137(uint8_t(Cfg.Flags137() | Flags137Updated));
+            Cfg.SetFlags126(uint8_t(Cfg.Flags126() | Flags126Updated));
+            if (job.CleanCopy) {
+                Cfg.SetOptions(Cfg.Options() | CleanInstall);
+                Cfg.ClearUserData();
+            }
+            Cfg.SetValue224(Value224Updated);
+        }
+        Cfg.SetValue183(Value183);
+        Cfg.Texts[s_Cfg::TextInstallFolder] = job.DestDir;
+        WriteCfg(job.DestDir + "CFG\\cfg.qir");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
