@@ -2,6 +2,7 @@
 // update at its first activation) and the message loop.
 #include "rtl/Exception.h"
 #include "ui/Application.h"
+#include "updater/Useldstqir.h"
 #include "updater/uMain.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
         FLog = &Application->CreateForm<TFLog>();
+        Frm_SelDst = &Application->CreateForm<TFrm_SelDst>();
         Application->Run();
         Application->DestroyForms();
     } catch (const std::exception& e) {

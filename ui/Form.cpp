@@ -66,9 +66,10 @@ void TForm::EnsureHandle()
     if (Application && Application->MainForm && Application->MainForm != this)
         owner = Application->MainForm->Handle();
     WideString caption = ToWide(Caption());
+    // Set first: the creation messages already go to the class's own procedure.
+    ownClass_ = true;
     HWND hwnd = CreateWindowExW(ex, ContainerClassName(), caption.c_str(), style, x, y, w, h, owner, nullptr,
                                 GetModuleHandleW(nullptr), static_cast<TControl*>(this));
-    ownClass_ = true;
     SendMessageW(hwnd, WM_SETFONT, WPARAM(Font().Handle()), FALSE);
     CreateChildHandles();
 }
