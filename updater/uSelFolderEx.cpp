@@ -201,7 +201,8 @@ AnsiString SizeToText(uint64_t bytes, char decimalSeparator)
     const uint64_t whole = bytes / divisor;
     const uint64_t rest = bytes % divisor;
     const uint64_t hundredths = whole * 100 + (rest * 100 + divisor - 1) / divisor;
-    AnsiString text = "~" + UIntToStr(hundredths / 100);
+    AnsiString text = "~";
+    text += UIntToStr(hundredths / 100);
     const unsigned fraction = unsigned(hundredths % 100);
     if (fraction != 0) {
         text += decimalSeparator;
