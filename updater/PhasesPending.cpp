@@ -1,5 +1,4 @@
-// The preparation and execution phases are built step by step; until a
-// phase exists, a run ends with a failure that says so, never with a
+// The preparation phase is built step by step; until it exists, a run ends with a failure that says so, never with a
 // pretended success.
 #include "messages/Utslang.h"
 #include "updater/uExecutor.h"
@@ -19,4 +18,3 @@ bool PhaseMissing()
 } // namespace
 
 bool PrepareUpdate(UpdateJob&, const AnsiString&) { return PhaseMissing(); }
-bool PerformUpdate(UpdateJob&) { return PhaseMissing(); }
