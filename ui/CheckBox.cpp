@@ -32,10 +32,7 @@ bool TCheckBox::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
         return true;
     }
     if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
-        HDC dc = HDC(wParam);
-        SetTextColor(dc, ColorToRGB(Font().Color));
-        SetBkColor(dc, ColorToRGB(Color()));
-        result = LRESULT(CachedBrush(Color()));
+        result = PaintColours(HDC(wParam));
         return true;
     }
     return false;

@@ -343,6 +343,13 @@ void TControl::Realign()
 
 bool TControl::Reflected(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
+LRESULT TControl::PaintColours(HDC dc) const
+{
+    SetTextColor(dc, ColorToRGB(Font().Color));
+    SetBkColor(dc, ColorToRGB(Color()));
+    return LRESULT(CachedBrush(Color()));
+}
+
 bool TControl::ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     HWND child = nullptr;

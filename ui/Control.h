@@ -90,6 +90,8 @@ protected:
     virtual void CreateWnd() {}
     virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Answer to WM_CTLCOLOR*: this control's font colour on its colour.
+    LRESULT PaintColours(HDC dc) const;
     virtual void FontChanged();
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();

@@ -33,10 +33,7 @@ bool TEdit::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
         return true;
     }
     if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC) {
-        HDC dc = HDC(wParam);
-        SetTextColor(dc, ColorToRGB(Font().Color));
-        SetBkColor(dc, ColorToRGB(Color()));
-        result = LRESULT(CachedBrush(Color()));
+        result = PaintColours(HDC(wParam));
         return true;
     }
     return false;

@@ -40,3 +40,14 @@ HFONT TFont::Handle() const
 }
 
 TFont DefaultFont() { return TFont{}; }
+
+int FontCellHeight(const TFont& font)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font.Handle());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(screen, &tm);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return tm.tmHeight;
+}

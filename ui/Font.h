@@ -20,3 +20,5 @@ struct TFont {
 };
 
 TFont DefaultFont();
+// The height of a character cell of the font on the screen.
+int FontCellHeight(const TFont& font);

@@ -1,5 +1,7 @@
 #include "updater/uContainer.h"
 
+#include "updater/PeFormat.h"
+
 #include "messages/Utslang.h"
 #include "rtl/StrUtils.h"
 #include "updater/uEdition.h"
@@ -12,24 +14,8 @@
 
 namespace {
 
-// DOS header
-constexpr int DosHeaderSize = 64;
-constexpr int DosLfaNew = 60;
-// PE signature, file header and a 32-bit optional header, read in one piece;
-// only file-header fields are used, so a 64-bit image reads the same way.
-constexpr int PeHeadersSize = 248;
-constexpr int PeNumberOfSections = 6;
-constexpr int PeSizeOfOptionalHeader = 20;
-constexpr int PeOptionalHeader = 24;
-// Section header
-constexpr int SectionHeaderSize = 40;
-constexpr int SecSizeOfRawData = 16;
-constexpr int SecPointerToRawData = 20;
-constexpr int SecPointerToRelocations = 24;
-constexpr int SecPointerToLinenumbers = 28;
-constexpr int SecNumberOfRelocations = 32;
-constexpr int SecNumberOfLinenumbers = 34;
-constexpr int SecCharacteristics = 36;
+using namespace PeFormat;
+
 
 uint32_t U16(const unsigned char* p, int at) { return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8; }
 uint32_t U32(const unsigned char* p, int at) { return U16(p, at) | U16(p, at + 2) << 16; }

@@ -1,5 +1,7 @@
 #include "updater/uEdition.h"
 
+#include "updater/PeFormat.h"
+
 #include "controls/UZLangBox.h"
 #include "datafiles/Dcfg.h"
 #include "rtl/FileStream.h"
@@ -14,6 +16,8 @@
 #include <windows.h>
 
 namespace {
+
+using namespace PeFormat;
 
 // A 32-bit signed decimal as the run-time library converts it: leading
 // blanks, an optional sign, then digits and nothing else.
@@ -118,12 +122,6 @@ AnsiString FindEntryName(const AnsiString& path, bool anyKind)
 
 uint32_t VersionABC(uint32_t version) { return version >> 8; }
 uint32_t VersionD(uint32_t version) { return version & 0xFF; }
-
-// DOS header and PE file header of a program file.
-constexpr int DosHeaderSize = 64;
-constexpr int DosLfaNew = 60;
-constexpr int PeHeadersSize = 248;
-constexpr int PeTimeDateStamp = 8;
 
 } // namespace
 

@@ -276,17 +276,6 @@ AnsiString DrivePart(const AnsiString& path)
 
 int CountBackslashes(const AnsiString& s) { return int(std::count(s.begin(), s.end(), '\\')); }
 
-int FontCellHeight(const TFont& font)
-{
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, font.Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(screen, &tm);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    return tm.tmHeight;
-}
-
 // One picture of the image module as a bitmap whose bottom-left pixel (a
 // colour no picture uses) is its transparent colour.
 void MakeFolderImage(TBitmap& bitmap, int index)

@@ -10,17 +10,6 @@ namespace {
 
 const char* const DriveKindWords[] = {"Локальний", "Мережевий", "З'ємний"};
 
-int FontCellHeight(const TFont& font)
-{
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, font.Handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(screen, &tm);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    return tm.tmHeight;
-}
-
 AnsiString Root(char letter) { return AnsiString(1, letter) + ":\\"; }
 
 } // namespace

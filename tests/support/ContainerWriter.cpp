@@ -1,5 +1,7 @@
 #include "ContainerWriter.h"
 
+#include "updater/PeFormat.h"
+
 #include "TempFolder.h"
 #include "updater/Usum32.h"
 
@@ -8,6 +10,8 @@
 #include <zlib.h>
 
 namespace {
+
+using namespace PeFormat;
 
 // Writes value little-endian at a position, growing the bytes as needed.
 void Put(AnsiString& b, uint64_t at, uint64_t value, int width)
@@ -27,38 +31,6 @@ AnsiString Le(uint64_t value, int width)
 
 uint32_t Sum(const AnsiString& b) { return Sum32Bytes(b.data(), b.size()); }
 
-// DOS header
-constexpr int DosLfaNew = 60;
-// file header, from the PE signature
-constexpr int PeMachine = 4;
-constexpr int PeNumberOfSections = 6;
-constexpr int PeTimeDateStamp = 8;
-constexpr int PeSizeOfOptionalHeader = 20;
-constexpr int PeCharacteristics = 22;
-constexpr int PeOptionalHeader = 24;
-// optional header
-constexpr int OptMagic = 0;
-constexpr int OptEntryPoint = 16;
-constexpr int OptImageBase32 = 28;
-constexpr int OptImageBase64 = 24;
-constexpr int OptSectionAlignment = 32;
-constexpr int OptFileAlignment = 36;
-constexpr int OptSizeOfImage = 56;
-constexpr int OptSizeOfHeaders = 60;
-constexpr int OptSubsystem = 68;
-constexpr int OptRvaCount32 = 92;
-constexpr int OptRvaCount64 = 108;
-// section header
-constexpr int SectionHeaderSize = 40;
-constexpr int SecVirtualSize = 8;
-constexpr int SecVirtualAddress = 12;
-constexpr int SecSizeOfRawData = 16;
-constexpr int SecPointerToRawData = 20;
-constexpr int SecPointerToRelocations = 24;
-constexpr int SecPointerToLinenumbers = 28;
-constexpr int SecNumberOfRelocations = 32;
-constexpr int SecNumberOfLinenumbers = 34;
-constexpr int SecCharacteristics = 36;
 
 // entry
 constexpr int EntrySize = 48;
