@@ -3,16 +3,29 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
+#include <commctrl.h>
+
 namespace {
 
-AnsiString TextOf(HWND hwnd)
+AnsiString TextOf(HWND hwnd) { return WindowTextOf(hwnd); }
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* cls) { return ChildWindowsOfClass(parent, cls); }
+
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs) { return WaitUntil(pred, timeoutMs); }
+
+} // namespace
+
+AnsiString WindowTextOf(HWND hwnd)
 {
+    // Asked of the window itself: another process's edit keeps its text
+    // where GetWindowText does not look.
     wchar_t buf[1024] = {};
-    GetWindowTextW(hwnd, buf, 1024);
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, LPARAM(buf), SMTO_ABORTIFHUNG, 5000, &copied);
     return ToAnsi(buf);
 }
 
-std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* cls)
+std::vector<HWND> ChildWindowsOfClass(HWND parent, const wchar_t* cls)
 {
     struct Search {
         const wchar_t* cls;
@@ -32,15 +45,13 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* cls)
     return search.found;
 }
 
-bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs)
 {
     for (DWORD start = GetTickCount(); !pred(); Sleep(50))
         if (int(GetTickCount() - start) > timeoutMs)
             return false;
     return true;
 }
-
-} // namespace
 
 AnsiString BuiltProgramFile() { return ExtractFilePath(ModuleFileName()) + "..\\app\\qirupd.exe"; }
 
@@ -93,8 +104,9 @@ std::vector<HWND> ProcessDriver::TopWindows() const
 
 HWND ProcessDriver::LogWindow() const
 {
+    // Its caption changes with the run's mode; its progress bar stays.
     for (HWND h : TopWindows())
-        if (TextOf(h).empty() && !ChildrenOfClass(h, L"ListBox").empty())
+        if (!ChildrenOfClass(h, PROGRESS_CLASSW).empty() && !ChildrenOfClass(h, L"ListBox").empty())
             return h;
     return nullptr;
 }
@@ -126,6 +138,13 @@ HWND ProcessDriver::Dialog(const AnsiString& caption) const
         if (TextOf(h) == caption)
             return h;
     return nullptr;
+}
+
+HWND ProcessDriver::WaitForDialog(const AnsiString& caption, int timeoutMs) const
+{
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = Dialog(caption)) != nullptr; }, timeoutMs);
+    return dialog;
 }
 
 bool ProcessDriver::Answer(const AnsiString& caption, const AnsiString& button, SeenDialog* seen, int timeoutMs)

@@ -12,6 +12,12 @@
 // The 64-bit program file built beside the test programs.
 AnsiString BuiltProgramFile();
 
+// A window's text (asked with WM_GETTEXT), and its descendants of a window class (any process).
+AnsiString WindowTextOf(HWND hwnd);
+std::vector<HWND> ChildWindowsOfClass(HWND parent, const wchar_t* cls);
+// Polls pred until it holds; false when the time ran out.
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
+
 class ProcessDriver {
 public:
     // Starts program (arguments may be empty) with workDir as its current folder.
@@ -21,11 +27,13 @@ public:
     ProcessDriver& operator=(const ProcessDriver&) = delete;
 
     bool Started() const { return process_ != nullptr; }
-    // The log window (no caption) once it is on screen.
+    // The log window (the one with the progress bar) once it is on screen.
     HWND LogWindow() const;
     std::vector<AnsiString> LogLines() const;
     // A visible dialog of the process with this caption, or null.
     HWND Dialog(const AnsiString& caption) const;
+    // Waits for such a dialog; null on time-out.
+    HWND WaitForDialog(const AnsiString& caption, int timeoutMs = 30000) const;
     // Waits for such a dialog, reads it, clicks the button; false on time-out.
     bool Answer(const AnsiString& caption, const AnsiString& button, SeenDialog* seen = nullptr,
                 int timeoutMs = 30000);

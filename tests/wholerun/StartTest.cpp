@@ -1,9 +1,11 @@
 // The real program started as a user starts it, driven through its windows.
 #include "ContainerWriter.h"
+#include "FileTree.h"
 #include "PackageWriter.h"
 #include "ProcessDriver.h"
 #include "TempFolder.h"
 #include "rtl/FileUtils.h"
+#include "rtl/StrUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -26,4 +28,80 @@ TEST(WholeRun, AContainerOutsideAPackageFolderEndsWithTheErrorButtonAndAProtocol
     EXPECT_TRUE(program.Close());
     // The protocol of a run that failed before the target version was known.
     EXPECT_FALSE(ReadBytes(dir / "Протокол_qir_0.0.0.txt").empty());
+}
+
+namespace {
+
+struct FailedStart {
+    std::vector<AnsiString> Lines;
+    AnsiString End;
+};
+
+// Runs the program until its end button and closes it.
+FailedStart RunToEnd(const AnsiString& program)
+{
+    FailedStart run;
+    ProcessDriver driver(program, "", ExtractFilePath(program));
+    EXPECT_TRUE(driver.Started());
+    EXPECT_TRUE(driver.WaitForEnd(&run.End));
+    run.Lines = driver.LogLines();
+    EXPECT_TRUE(driver.Close());
+    return run;
+}
+
+bool EndsWith(const AnsiString& line, const AnsiString& tail)
+{
+    return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+// Refused before anything is touched, in the user's language: the package's
+// configuration has not been read yet.
+TEST(WholeRun, AContainerThatFailsItsSelfCheckOrLiesTooDeepIsRefused)
+{
+    const bool rus = GetUserDefaultUILanguage() == 0x419;
+    const AnsiString name = "qir_update_" + UIntToStr(GetCurrentProcessId()) + ".exe";
+    struct Case {
+        const char* what;
+        const char* folder; // inside the package
+        bool broken;
+        AnsiString line;
+    };
+    const Case cases[] = {
+        {"self-check", "", true,
+         rus ? "Файл \"" + name + "\" поврежден либо заблокирован сторонним ПО"
+             : "Файл \"" + name + "\" пошкоджено або заблоковано стороннім ПЗ"},
+        {"two folders down", "UPD\\NEW\\", false,
+         rus ? "Программа \"" + name + "\" должна выполняться из папки QIR-5"
+             : "Програма \"" + name + "\" має виконуватися з папки QIR-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        PackageWriter package;
+        package.Write(dir.Path());
+        const FileTree before = ReadFileTree(dir.Path());
+        ContainerWriter container;
+        container.Image = ReadBytes(BuiltProgramFile());
+        container.Items = {WholeFileItem("DATA\\A.DAT", "a")};
+        if (c.broken)
+            container.FileSum = 12345;
+        const AnsiString program = dir.Path() + c.folder + name;
+        ForceDirectories(ExtractFileDir(program));
+        container.Write(program);
+
+        FailedStart run = RunToEnd(program);
+        EXPECT_EQ(run.End, rus ? "Ошибка" : "Помилка");
+        bool found = false;
+        for (const AnsiString& line : run.Lines)
+            found = found || EndsWith(line, c.line);
+        EXPECT_TRUE(found) << c.line;
+        // Nothing in the package changed; the protocol lies where the program was started.
+        FileTree after = ReadFileTree(dir.Path());
+        after.erase(AnsiString(c.folder) + name);
+        EXPECT_FALSE(ReadBytes(ExtractFilePath(program) + "Протокол_qir_0.0.0.txt").empty());
+        after.erase(AnsiString(c.folder) + "Протокол_qir_0.0.0.txt");
+        EXPECT_EQ(after, before);
+    }
 }
