@@ -54,11 +54,28 @@ std::vector<HWND> Buttons(HWND parent)
     return list;
 }
 
-// The updater's log window has no caption; its only button is the end button.
+bool HasProgressBar(HWND top)
+{
+    bool found = false;
+    EnumChildWindows(
+        top,
+        [](HWND h, LPARAM p) {
+            wchar_t cls[32] = {};
+            GetClassNameW(h, cls, 32);
+            if (lstrcmpiW(cls, L"msctls_progress32") == 0)
+                *reinterpret_cast<bool*>(p) = true;
+            return TRUE;
+        },
+        LPARAM(&found));
+    return found;
+}
+
+// The updater's log window is the one with the progress bar (its caption
+// names the mode once it is known); its only button is the end button.
 HWND EndButton()
 {
     for (HWND top : TopWindows())
-        if (ClassOf(top) == L"QirWindow" && TextOf(top).empty())
+        if (ClassOf(top) == L"QirWindow" && HasProgressBar(top))
             for (HWND b : Buttons(top))
                 return b;
     return nullptr;
