@@ -3,6 +3,7 @@
 #include "updater/PeFormat.h"
 
 #include "messages/Utslang.h"
+#include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "updater/uEdition.h"
 #include "updater/uExecutor.h"
@@ -209,7 +210,10 @@ void ReadEntry(const unsigned char* b, ContainerEntry& e)
     e.StoredSum = LeU32(b + StoredSum);
 }
 
-enum class IndexEnd { Read, Failed, FailedQuietly };
+// A field that points outside the container is damage, and says so with
+// the container's name; a trailer that cannot be read leaves the failure
+// line to the caller.
+enum class IndexEnd { Read, Failed, Damaged, DamagedTrailer };
 
 IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, LogBracket& bracket, bool& allKnown)
 {
@@ -221,13 +225,13 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
     uint32_t g = 0;
     const int64_t gPos = S - BuildCountBack;
     if (!r.U16(gPos, g))
-        return IndexEnd::FailedQuietly;
+        return IndexEnd::DamagedTrailer;
     const int64_t buildsPos = gPos - int64_t(BuildSize) * g;
     std::vector<unsigned char> builds(size_t(BuildSize) * g);
     if (!r.Inside(buildsPos, int64_t(builds.size())))
-        return IndexEnd::FailedQuietly;
+        return IndexEnd::DamagedTrailer;
     if (g > 0 && !r.Read(buildsPos, builds.data(), builds.size()))
-        return IndexEnd::FailedQuietly;
+        return IndexEnd::DamagedTrailer;
     job.BuildCount = uint16_t(g);
     job.Builds.resize(g);
     for (uint32_t i = 0; i < g; ++i)
@@ -237,10 +241,10 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
     uint32_t l1 = 0, l2 = 0;
     const int64_t l1Pos = buildsPos - LengthSize;
     if (!r.U16(l1Pos, l1) || !r.Text(l1Pos - l1, l1, job.TargetVersion))
-        return IndexEnd::FailedQuietly;
+        return IndexEnd::DamagedTrailer;
     const int64_t l2Pos = l1Pos - l1 - LengthSize;
     if (!r.U16(l2Pos, l2) || !r.Text(l2Pos - l2, l2, job.SourceVersion))
-        return IndexEnd::FailedQuietly;
+        return IndexEnd::DamagedTrailer;
     if (!IsSafeTargetVersion(job.TargetVersion)) {
         FLog->AddLogLine(BadVersionText(job.TargetVersion), lfError);
         return IndexEnd::Failed;
@@ -259,14 +263,14 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
     const int64_t countsPos = l2Pos - l2 - CountsSize;
     unsigned char counts[CountsSize];
     if (!r.Read(countsPos, counts, CountsSize))
-        return IndexEnd::Failed;
+        return IndexEnd::Damaged;
     const uint32_t n = LeU32(counts + EntryCount);
     job.BackupSpace = LeU32(counts + BackupSpace);
     job.GrowthSpace = LeU32(counts + GrowthSpace);
     // Every entry needs its 48 bytes and an item of at least 7 in front.
     const int64_t tablePos = countsPos - int64_t(EntryLayout::Size) * n;
     if (int64_t(EntryLayout::Size + ItemLayout::HeaderExtra) * n > countsPos - int64_t(containerStart))
-        return IndexEnd::Failed;
+        return IndexEnd::Damaged;
 
     job.EntryList.clear();
     job.EntryList.reserve(n);
@@ -274,7 +278,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
         unsigned char b[EntryLayout::Size];
         job.EntryList.emplace_back();
         if (!r.Read(tablePos + int64_t(EntryLayout::Size) * i, b, sizeof b))
-            return IndexEnd::Failed;
+            return IndexEnd::Damaged;
         ReadEntry(b, job.EntryList.back());
     }
 
@@ -291,19 +295,19 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
         e.ItemPos = uint32_t(pos);
         unsigned char kind = 0;
         if (!items.Read(pos, &kind, 1))
-            return IndexEnd::Failed;
+            return IndexEnd::Damaged;
         e.ItemKind = kind;
         if (kind == ikPlaceholder) {
             e.StoredSize = ItemLayout::PlaceholderSize - 1;
             if (!items.Inside(pos, ItemLayout::PlaceholderSize))
-                return IndexEnd::Failed;
+                return IndexEnd::Damaged;
             pos += ItemLayout::PlaceholderSize;
             continue;
         }
         uint32_t l = 0;
         if (!items.U16(pos + ItemLayout::NameLength, l) || !items.Text(pos + ItemLayout::Name, l, e.Name) ||
             !items.U32(pos + ItemLayout::Name + l, job.ItemWords[i]))
-            return IndexEnd::Failed;
+            return IndexEnd::Damaged;
         const AnsiString upper = AnsiUpperCase(e.Name);
         job.ItemNames->AddObject(upper, kind);
 
@@ -324,7 +328,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
 
         // The payload is skipped; it must end before the entry table.
         if (e.StoredSize < l + ItemLayout::HeaderExtra || !items.Inside(pos, e.StoredSize))
-            return IndexEnd::Failed;
+            return IndexEnd::Damaged;
         pos += e.StoredSize;
     }
     bracket.Close();
@@ -354,7 +358,9 @@ bool ReadContainerIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSi
         end = IndexEnd::Failed;
     }
     bracket.Close();
-    if (end == IndexEnd::Failed)
+    if (end == IndexEnd::Damaged || end == IndexEnd::DamagedTrailer)
+        FLog->AddLogLine(FormatText1(1036, ExtractFileName(job.ContainerStream->FileName())), lfError);
+    if (end == IndexEnd::Failed || end == IndexEnd::Damaged)
         FLog->AddLogLine(LoadLangStr(1006), lfFail);
     FLog->LogLevelUp();
     return end == IndexEnd::Read && allKnown;

@@ -273,7 +273,9 @@ bool ApplyBinaryDiffSteps(UpdateJob& job, const ContainerEntry& entry, const Ans
 
     FLog->AddLogLine(FormatText1(1148, targetPath), lfStep);
     if (!ApplyPatchFile(sourcePath, targetPath, diffPath)) {
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        // Its sums were right, so the difference itself does not fit its
+        // source, or a file could not be opened or written: say which file.
+        LogFailure(FormatText1(1036, diffPath));
         return false;
     }
     return ProveFile(targetPath, entry.DstSum, entry.DstSize);

@@ -63,6 +63,9 @@ bool IsReaderFailLine(const AnsiString& line)
     return true;
 }
 
+// The line that names a container whose fields point outside it.
+const AnsiString Damaged = "...Файл \"qirupd.exe\" поврежден либо заблокирован сторонним ПО";
+
 bool NamesSet(const TempFolder& tmp, const AnsiString& version)
 {
     return RecoveryFileName == tmp.Path() + "qir_" + version + ".txt" &&
@@ -190,11 +193,12 @@ TEST(ContainerIndex, EdgeCasesOfTheIndexGiveTheirResultAndLines)
         {"entry count beyond the file",
          [](ContainerWriter& w) { w.EntryCount = 0x7FFFFFFF; }, false, false, {}, ReaderFailed},
         {"entry count one too many",
-         [](ContainerWriter& w) { w.EntryCount = uint32_t(w.Items.size() + 1); }, false, false, {}, ReaderFailed},
-        {"build count beyond the file: no line of its own",
-         [](ContainerWriter& w) { w.BuildCount = 0xFFFF; }, false, false, {}, "1.1. Вычитка исходных данных"},
+         [](ContainerWriter& w) { w.EntryCount = uint32_t(w.Items.size() + 1); }, false, false, {Damaged},
+         ReaderFailed},
+        {"build count beyond the file: the damage named, the failure line left to the caller",
+         [](ContainerWriter& w) { w.BuildCount = 0xFFFF; }, false, false, {}, Damaged},
         {"version length beyond the file",
-         [](ContainerWriter& w) { w.TargetLength = 0xFFFF; }, false, false, {}, "1.1. Вычитка исходных данных"},
+         [](ContainerWriter& w) { w.TargetLength = 0xFFFF; }, false, false, {}, Damaged},
         {"target version with a path in it",
          [](ContainerWriter& w) { w.TargetVersion = "..\\..\\x"; }, false, false,
          {"...Недопустимый номер редакции в обновлении: \"..\\..\\x\""}, ReaderFailed},

@@ -112,7 +112,7 @@ TEST(ApplyBinaryDiffEntry, EachFailureStopsAtItsStep)
         {"source missing", good, [](EntryRun& r) { DeleteFile(r.source); }, {"...Файл " + Q("S") + Damaged}, 1},
         {"difference shorter than its entry", good, [](EntryRun& r) { r.entry.DiffSize += 1; }, {WrongSum}, 3},
         {"difference of another sum", good, [](EntryRun& r) { r.entry.DiffSum ^= 1; }, {WrongSum}, 3},
-        {"difference that does not fit its source", good + "!", [](EntryRun&) {}, {}, 4},
+        {"difference that does not fit its source", good + "!", [](EntryRun&) {}, {"...Файл " + Q("D") + Damaged}, 4},
         {"result of another sum", good, [](EntryRun& r) { r.entry.DstSum ^= 1; }, {WrongSum}, 5},
     };
     for (const Case& c : cases) {
@@ -126,6 +126,9 @@ TEST(ApplyBinaryDiffEntry, EachFailureStopsAtItsStep)
             size_t s = want.find("\"S\"");
             if (s != AnsiString::npos)
                 want.replace(s, 3, Q(r.source));
+            s = want.find("\"D\"");
+            if (s != AnsiString::npos)
+                want.replace(s, 3, Q(r.diff));
             EXPECT_EQ(lines[1 + c.steps + i], want) << c.name;
         }
         EXPECT_EQ(lines[lines.size() - 2], "1." + std::to_string(c.steps) + ". Ошибка") << c.name;
