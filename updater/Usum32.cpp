@@ -12,7 +12,7 @@ namespace {
 // Read size of the summing loop. Results do not depend on it: every block
 // but the last is a whole number of words, and the short-read rules below
 // reproduce reading 1024-byte blocks, then words, then bytes.
-constexpr size_t ReadBlock = size_t(1) << 20;
+constexpr size_t ReadBlock = size_t(1) << 17; // stays in the cache between the read and the sum
 constexpr uint64_t SumBlock = 1024;
 
 uint32_t SumWords(const unsigned char* p, size_t words)
