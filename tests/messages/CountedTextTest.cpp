@@ -1,4 +1,4 @@
-// Part 3.150: counted-text primitives and library constants.
+// Counted texts, their search and length routines, and the library constants.
 #include "messages/Ubs_afind.h"
 #include "messages/Ubs_alength.h"
 #include "messages/Ubsdw32.h"

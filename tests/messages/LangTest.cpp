@@ -1,4 +1,4 @@
-// Part 3.102: bilingual text selection.
+// Picking one language out of a bilingual text, and the language codings.
 #include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
 

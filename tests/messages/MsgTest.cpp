@@ -1,4 +1,4 @@
-// Part 3.101: message texts and error exceptions.
+// Built-in message texts, message formatting and the numbered exceptions.
 #include "messages/Zmsg.h"
 #include "rtl/Exception.h"
 #include "rtl/StrUtils.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-// The built-in templates as the Part lists them, Russian and Ukrainian part.
+// The built-in templates, Russian and Ukrainian half, character for character.
 struct TemplateRow { int n; const char* rus; const char* ukr; };
 const TemplateRow Listed[] = {
     {1, "Файл $ не существует", "Файл $ не iснує"},
