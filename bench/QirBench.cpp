@@ -571,18 +571,8 @@ HWND ButtonOfProcess(DWORD pid, const AnsiString& caption)
 std::vector<AnsiString> EditTexts(HWND button)
 {
     std::vector<AnsiString> texts;
-    EnumChildWindows(
-        GetAncestor(button, GA_ROOT),
-        [](HWND h, LPARAM p) {
-            wchar_t cls[16] = {}, text[512] = {};
-            GetClassNameW(h, cls, 16);
-            if (lstrcmpiW(cls, L"Edit") == 0) {
-                GetWindowTextW(h, text, 512);
-                reinterpret_cast<std::vector<AnsiString>*>(p)->push_back(ToAnsi(text));
-            }
-            return TRUE;
-        },
-        LPARAM(&texts));
+    for (HWND edit : ChildWindowsOfClass(GetAncestor(button, GA_ROOT), L"Edit"))
+        texts.push_back(WindowTextOf(edit));
     return texts;
 }
 

@@ -50,11 +50,7 @@ int64_t FileSizeOf(const AnsiString& name)
     return (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-static size_t LastDelimiter(const AnsiString& name, const char* delims)
-{
-    size_t pos = name.find_last_of(delims);
-    return pos;
-}
+static size_t LastDelimiter(const AnsiString& name, const char* delims) { return name.find_last_of(delims); }
 
 AnsiString ExtractFilePath(const AnsiString& name)
 {

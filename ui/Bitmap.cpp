@@ -2,6 +2,16 @@
 
 #include <utility>
 
+COLORREF BottomLeftPixel(HBITMAP bitmap, int height)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    COLORREF color = GetPixel(dc, 0, height - 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return color;
+}
+
 TBitmap::~TBitmap() { Reset(); }
 
 TBitmap::TBitmap(TBitmap&& o) noexcept
@@ -50,14 +60,9 @@ bool TBitmap::Assign(HBITMAP handle)
     height_ = bm.bmHeight;
     // Read once here: a bitmap can be selected into one DC at a time, so it
     // cannot be read while it is being drawn.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, handle_);
-    transparentColor_ = GetPixel(dc, 0, height_ - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    transparentColor_ = BottomLeftPixel(handle_, height_);
     return true;
 }
-
 
 void TBitmap::DrawTo(HDC target, int x, int y) const
 {

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+// The colour of a bitmap's bottom-left pixel, the key of its transparent parts.
+COLORREF BottomLeftPixel(HBITMAP bitmap, int height);
+
 class TBitmap {
 public:
     TBitmap() = default;

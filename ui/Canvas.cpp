@@ -1,6 +1,7 @@
 #include "ui/Canvas.h"
 
 #include "ui/Bitmap.h"
+#include "ui/Control.h" // CachedBrush
 
 TCanvas TCanvas::ForWindow(HWND hwnd)
 {
@@ -62,9 +63,7 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text, bool transparent)
 
 void TCanvas::FillRect(const RECT& rect)
 {
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(BrushColor));
-    ::FillRect(dc_, &rect, brush);
-    DeleteObject(brush);
+    ::FillRect(dc_, &rect, CachedBrush(BrushColor));
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) { bitmap.DrawTo(dc_, x, y); }

@@ -18,20 +18,22 @@ void TComboBox::CreateWnd()
     // reach this object yet: set it now, for the field and for the items.
     SendMessageW(Handle(), CB_SETITEMHEIGHT, WPARAM(-1), itemHeight_);
     SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, itemHeight_);
-    for (const auto& item : items_.Items()) {
-        LRESULT i = SendMessageW(Handle(), CB_ADDSTRING, 0, LPARAM(ToWide(item.Text).c_str()));
-        SendMessageW(Handle(), CB_SETITEMDATA, WPARAM(i), LPARAM(item.Object));
-    }
+    for (const auto& item : items_.Items())
+        AddToWindow(item.Text, item.Object);
     SendMessageW(Handle(), CB_SETCURSEL, WPARAM(itemIndex_), 0);
+}
+
+void TComboBox::AddToWindow(const AnsiString& text, intptr_t data)
+{
+    LRESULT i = SendMessageW(Handle(), CB_ADDSTRING, 0, LPARAM(ToWide(text).c_str()));
+    SendMessageW(Handle(), CB_SETITEMDATA, WPARAM(i), LPARAM(data));
 }
 
 int TComboBox::AddItem(const AnsiString& text, intptr_t data)
 {
     int index = items_.AddObject(text, data);
-    if (HandleAllocated()) {
-        LRESULT i = SendMessageW(Handle(), CB_ADDSTRING, 0, LPARAM(ToWide(text).c_str()));
-        SendMessageW(Handle(), CB_SETITEMDATA, WPARAM(i), LPARAM(data));
-    }
+    if (HandleAllocated())
+        AddToWindow(text, data);
     return index;
 }
 

@@ -43,6 +43,8 @@ protected:
     void Change();
 
 private:
+    void AddToWindow(const AnsiString& text, intptr_t data);
+
     TStringList items_;
     int itemHeight_ = 16;
     int itemIndex_ = -1; // the selection while there is no window

@@ -98,10 +98,8 @@ TControl::~TControl()
     for (TControl* child : children_)
         child->parent_ = nullptr;
     children_.clear();
-    if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    if (parent_)
+        std::erase(parent_->children_, this);
     DestroyHandle();
 }
 
@@ -109,8 +107,6 @@ TControl* TControl::FromHandle(HWND hwnd)
 {
     return hwnd ? static_cast<TControl*>(GetPropW(hwnd, kObjectProp)) : nullptr;
 }
-
-void TControl::AdoptHandle(HWND hwnd) { hwnd_ = hwnd; }
 
 void TControl::CreateHandle(HWND parentWnd)
 {
@@ -161,10 +157,8 @@ void TControl::SetParent(TControl* parent)
 {
     if (parent_ == parent)
         return;
-    if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    if (parent_)
+        std::erase(parent_->children_, this);
     parent_ = parent;
     if (!parent)
         return;

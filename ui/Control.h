@@ -95,8 +95,6 @@ protected:
     virtual void FontChanged();
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();
-    // Top-level windows make their handle themselves.
-    void AdoptHandle(HWND hwnd);
     // Makes the windows of children parented before this one had its own.
     void CreateChildHandles();
 

@@ -1,5 +1,6 @@
 #include "ui/ImageList.h"
 
+#include "ui/Bitmap.h"
 #include "ui/Canvas.h"
 
 TImageList::TImageList(int width, int height, int capacity, int growBy) : width_(width), height_(height)
@@ -32,12 +33,7 @@ int TImageList::AddStripResource(HINSTANCE instance, const AnsiString& name)
         return 0;
     BITMAP bm{};
     GetObjectW(strip, sizeof bm, &bm);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, strip);
-    COLORREF key = GetPixel(dc, 0, bm.bmHeight - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    int added = AddMasked(strip, key);
+    int added = AddMasked(strip, BottomLeftPixel(strip, bm.bmHeight));
     DeleteObject(strip);
     return added;
 }

@@ -13,13 +13,10 @@ bool TLabel::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
     if (msg != WM_CTLCOLORSTATIC)
         return false;
     HDC dc = HDC(wParam);
-    SetTextColor(dc, ColorToRGB(Font().Color));
-    SetBkColor(dc, ColorToRGB(Color()));
+    result = PaintColours(dc);
     if (Transparent) {
         SetBkMode(dc, TRANSPARENT);
         result = LRESULT(GetStockObject(NULL_BRUSH));
-    } else {
-        result = LRESULT(CachedBrush(Color()));
     }
     return true;
 }

@@ -16,20 +16,22 @@ void TListBox::CreateWnd()
 {
     if (OwnerDrawFixed)
         SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
-    for (const auto& item : items_.Items()) {
-        LRESULT i = SendMessageW(Handle(), LB_ADDSTRING, 0, LPARAM(ToWide(item.Text).c_str()));
-        SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(i), LPARAM(item.Object));
-    }
+    for (const auto& item : items_.Items())
+        AddToWindow(item.Text, item.Object);
     SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(scrollWidth_), 0);
+}
+
+void TListBox::AddToWindow(const AnsiString& text, intptr_t data)
+{
+    LRESULT i = SendMessageW(Handle(), LB_ADDSTRING, 0, LPARAM(ToWide(text).c_str()));
+    SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(i), LPARAM(data));
 }
 
 int TListBox::AddItem(const AnsiString& text, intptr_t data)
 {
     int index = items_.AddObject(text, data);
-    if (HandleAllocated()) {
-        LRESULT i = SendMessageW(Handle(), LB_ADDSTRING, 0, LPARAM(ToWide(text).c_str()));
-        SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(i), LPARAM(data));
-    }
+    if (HandleAllocated())
+        AddToWindow(text, data);
     return index;
 }
 

@@ -47,6 +47,8 @@ protected:
     void CreateWnd() override;
 
 private:
+    void AddToWindow(const AnsiString& text, intptr_t data);
+
     TStringList items_;
     int itemHeight_ = 16;
     int scrollWidth_ = 0;

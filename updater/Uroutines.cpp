@@ -76,6 +76,23 @@ bool DeleteFileForced(const AnsiString& name, DWORD& error)
     return deleted;
 }
 
+AnsiString FindFirstEntry(const AnsiString& pattern, bool visibleOnly)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(ToWide(pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return {};
+    AnsiString found;
+    do {
+        if (!visibleOnly || !(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+            found = ToAnsi(data.cFileName);
+            break;
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
 AnsiString SysErrorText(DWORD code)
 {
     char number[16];

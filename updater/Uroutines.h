@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <windows.h>
 
+// Little-endian words of file bytes.
+inline uint32_t LeU16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+inline uint32_t LeU32(const unsigned char* p) { return LeU16(p) | LeU16(p + 2) << 16; }
+
 // Work-file suffixes: the saved source of a patched file, the unpacked difference.
 inline constexpr const char* SuffixSavedSource = "$S$";
 inline constexpr const char* SuffixDifference = "$D$";
@@ -27,6 +31,11 @@ AnsiString AppendTempSuffix(const AnsiString& name, const AnsiString& suffix);
 // missing (error 2) or badly named (error 123). A file that cannot be opened
 // for reading is reported as not deleted. error is set on every path.
 bool DeleteFileForced(const AnsiString& name, DWORD& error);
+
+// The on-disk name of the first entry, file or folder, that the search
+// pattern finds, hidden and system entries passed over when visibleOnly;
+// empty when there is none.
+AnsiString FindFirstEntry(const AnsiString& pattern, bool visibleOnly);
 
 // The code in decimal, a blank and the system's text for it as the system
 // gives it (with its line end); the number and the blank alone when there

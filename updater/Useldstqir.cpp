@@ -43,21 +43,6 @@ AnsiString ReasonText(NameReason reason, const AnsiString& arg = AnsiString())
 // The question before giving up, as [LangIF].
 const char* const GiveUpTexts[2] = {"Відмовитися від виконання програми", "Отказаться от выполнение программы"};
 
-// "C:" of "C:\A\", "\\srv\share" of "\\srv\share\A\".
-AnsiString DrivePartOf(const AnsiString& path)
-{
-    if (path.size() >= 2 && path[1] == ':')
-        return path.substr(0, 2);
-    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-        size_t share = path.find('\\', 2);
-        if (share == AnsiString::npos)
-            return path;
-        size_t end = path.find('\\', share + 1);
-        return end == AnsiString::npos ? path : path.substr(0, end);
-    }
-    return AnsiString();
-}
-
 void PaintRed(TControl& c)
 {
     TFont font = c.Font();
@@ -68,6 +53,13 @@ void PaintRed(TControl& c)
 void PaintNormal(TControl& c) { c.SetParentFont(true); }
 
 bool IsRed(const TControl& c) { return c.Font().Color == clRed; }
+
+// Without the system's box for a drive that is not ready.
+bool FolderExistsQuietly(const AnsiString& path)
+{
+    ErrorModeScope quiet;
+    return DirectoryExists(path);
+}
 
 int LineHeight(const TFont& font)
 {
@@ -356,12 +348,7 @@ void TFrm_SelDst::FolderPathChanged(TControl& sender)
     if (!ChosenFolder.empty()) {
         if (ChosenFolder.back() != '\\')
             ChosenFolder += '\\';
-        bool exists;
-        {
-            ErrorModeScope quiet;
-            exists = DirectoryExists(ChosenFolder);
-        }
-        if (exists) {
+        if (FolderExistsQuietly(ChosenFolder)) {
             DefaultFolderName();
             DefaultShortcutName();
             usable = !HasProductAncestor(ChosenFolder);
@@ -372,10 +359,15 @@ void TFrm_SelDst::FolderPathChanged(TControl& sender)
         PaintNormal(*Lbl_Sel);
         LblPath->SetCaption(LoadLangStr(1164));
     } else {
-        PaintRed(*Lbl_Sel);
-        PaintRed(*LblPath);
-        LblPath->SetCaption(LoadLangStr(1166));
+        ShowFolderUnusable();
     }
+}
+
+void TFrm_SelDst::ShowFolderUnusable()
+{
+    PaintRed(*Lbl_Sel);
+    PaintRed(*LblPath);
+    LblPath->SetCaption(LoadLangStr(1166));
 }
 
 void TFrm_SelDst::DefaultFolderName()
@@ -489,7 +481,7 @@ void TFrm_SelDst::Ed_NQIRLnkChange(TControl&)
 
 bool TFrm_SelDst::CheckDestination()
 {
-    const AnsiString root = DrivePartOf(ChosenFolder) + "\\";
+    const AnsiString root = DrivePart(ChosenFolder) + "\\";
     uint64_t free = 0;
     if (!DriveQuery().FreeBytes(root, free))
         free = 0;
@@ -501,18 +493,8 @@ bool TFrm_SelDst::CheckDestination()
         return false;
     }
     // The folder may have gone, or a package come, since it was chosen.
-    if (!IsRed(*LblPath)) {
-        bool exists;
-        {
-            ErrorModeScope quiet;
-            exists = DirectoryExists(ChosenFolder);
-        }
-        if (!exists || HasProductAncestor(ChosenFolder)) {
-            PaintRed(*Lbl_Sel);
-            PaintRed(*LblPath);
-            LblPath->SetCaption(LoadLangStr(1166));
-        }
-    }
+    if (!IsRed(*LblPath) && (!FolderExistsQuietly(ChosenFolder) || HasProductAncestor(ChosenFolder)))
+        ShowFolderUnusable();
     if (IsRed(*LblPath)) {
         ShowErrorBox(LoadLangStr(1166) + "\r\n\"" + ChosenFolder + "\"");
         return false;

@@ -112,6 +112,8 @@ private:
     void BuildComponents();
     void ColourFolderName();
     void ColourShortcutName();
+    // The path label and the chosen-folder line in red, with the reason.
+    void ShowFolderUnusable();
     void FilterEdit(TEdit& edit, bool keepSelection);
     AnsiString NewProgramPath() const;
 

@@ -1,5 +1,7 @@
 #include "updater/Usum32.h"
 
+#include "updater/Uroutines.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -103,8 +105,7 @@ bool CheckFileTrailer(TFileStream& stream)
         unsigned char field[4];
         if (stream.Read(field, 4) < 4)
             return false;
-        uint32_t fileLength = uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 |
-                              uint32_t(field[3]) << 24;
+        uint32_t fileLength = LeU32(field);
         // Compared on the full size: a file of 4 GiB or more never passes.
         if (int64_t(fileLength) != size)
             return false;
@@ -114,8 +115,7 @@ bool CheckFileTrailer(TFileStream& stream)
         sum += uint32_t(size);
         if (stream.Seek(size - 4, SeekOrigin::Begin) < 0 || stream.Read(field, 4) < 4)
             return false;
-        uint32_t fileSum = uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 |
-                           uint32_t(field[3]) << 24;
+        uint32_t fileSum = LeU32(field);
         stream.Seek(0, SeekOrigin::Begin);
         return fileSum == sum;
     } catch (const std::exception&) {

@@ -22,21 +22,6 @@
 
 namespace {
 
-bool Fail(const AnsiString& detail)
-{
-    FLog->AddLogLine(detail, lfError);
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
-    return false;
-}
-
-// Closes the log level that the routine opened, on every way out.
-struct LogLevelScope {
-    LogLevelScope() { FLog->LogLevelDown(); }
-    ~LogLevelScope() { FLog->LogLevelUp(); }
-    LogLevelScope(const LogLevelScope&) = delete;
-    LogLevelScope& operator=(const LogLevelScope&) = delete;
-};
-
 // The recovery file of the run, made anew. False after its own lines when
 // it cannot be made: nothing may change that a replay could not undo.
 bool CreateRunRecoveryFile(UpdateJob& job)
@@ -48,7 +33,7 @@ bool CreateRunRecoveryFile(UpdateJob& job)
     } catch (const std::exception& e) {
         job.RecoveryStream.reset();
         FLog->AddLogLine(FormatText1(1040, e.what()), lfError);
-        return Fail(FormatText1(1028, RecoveryFileName));
+        return LogFailure(FormatText1(1028, RecoveryFileName));
     }
 }
 
@@ -98,7 +83,7 @@ bool CopyIntoBackup(UpdateJob& job, const AnsiString& source, const AnsiString& 
 {
     FLog->AddLogLine(FormatText2(1140, source, copy), lfStep);
     if (!CopyFileStream(source, copy))
-        return Fail(FormatText2(1026, source, copy));
+        return LogFailure(FormatText2(1026, source, copy));
     RecordBackupCopy(*job.RecoveryStream, source, copy);
     return true;
 }
@@ -161,7 +146,7 @@ bool BackupBeforeChanges(UpdateJob& job)
                 need += uint64_t(SizeOfFile(path));
         }
     } catch (const std::exception& e) {
-        return Fail(FormatText1(1040, e.what()));
+        return LogFailure(FormatText1(1040, e.what()));
     }
     const int64_t needed = int64_t(std::min<uint64_t>(need, INT64_MAX));
     const int64_t available = int64_t(std::min<uint64_t>(freeBytes, INT64_MAX));
@@ -315,7 +300,7 @@ bool MakeFolder(const AnsiString& folder)
 {
     FLog->AddLogLine(FormatText1(1144, folder), lfStep);
     if (!ForceDirectories(folder))
-        return Fail(FormatText1(1028, folder));
+        return LogFailure(FormatText1(1028, folder));
     return true;
 }
 
@@ -366,7 +351,7 @@ bool CopyPackageFiles(UpdateJob& job, const FolderFilter& filter, const EntryFat
         }
         FLog->AddLogLine(FormatText2(1140, path, dest), lfStep);
         if (!CopyFileStream(path, dest))
-            return Fail(FormatText2(1026, path, dest));
+            return LogFailure(FormatText2(1026, path, dest));
     }
     return true;
 }
@@ -406,7 +391,7 @@ bool CopyProductFolder(UpdateJob& job)
     // A replay removes the whole destination: it must be a new folder, never
     // one that holds somebody's files.
     if (GetFileAttributesW(ToWide(WithoutTrailingBackslash(job.DestDir)).c_str()) != INVALID_FILE_ATTRIBUTES)
-        return Fail(FormatText1(1028, job.DestDir));
+        return LogFailure(FormatText1(1028, job.DestDir));
 
     if (!CreateRunRecoveryFile(job))
         return false;
@@ -414,7 +399,7 @@ bool CopyProductFolder(UpdateJob& job)
     RecordNewFolderTree(*job.RecoveryStream, job.DestDir);
     if (!ForceDirectories(job.DestDir)) {
         DropRecoveryFile(job);
-        return Fail(FormatText1(1028, job.DestDir));
+        return LogFailure(FormatText1(1028, job.DestDir));
     }
     if (!AskYesNo(FormatText3(1168, job.DestDir, job.ProductDir, job.DestDir))) {
         DropRecoveryFile(job);

@@ -5,6 +5,7 @@
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
+#include "updater/Uroutines.h"
 #include "updater/uEdition.h"
 #include "updater/uExecutor.h"
 #include "updater/uMain.h"
@@ -17,17 +18,13 @@ namespace {
 
 using namespace PeFormat;
 
-
-uint32_t U16(const unsigned char* p, int at) { return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8; }
-uint32_t U32(const unsigned char* p, int at) { return U16(p, at) | U16(p, at + 2) << 16; }
-
 // A header that a linker writes for an image section; object-file leftovers
 // (relocations, line numbers) or empty characteristics end the image.
 bool IsOrdinarySection(const unsigned char* h)
 {
-    return U32(h, SecPointerToRelocations) == 0 && U32(h, SecPointerToLinenumbers) == 0 &&
-           U16(h, SecNumberOfRelocations) == 0 && U16(h, SecNumberOfLinenumbers) == 0 &&
-           U32(h, SecCharacteristics) != 0;
+    return LeU32(h + SecPointerToRelocations) == 0 && LeU32(h + SecPointerToLinenumbers) == 0 &&
+           LeU16(h + SecNumberOfRelocations) == 0 && LeU16(h + SecNumberOfLinenumbers) == 0 &&
+           LeU32(h + SecCharacteristics) != 0;
 }
 
 uint64_t ImageEnd(TFileStream& stream)
@@ -35,13 +32,13 @@ uint64_t ImageEnd(TFileStream& stream)
     unsigned char dos[DosHeaderSize];
     stream.SetPosition(0);
     stream.ReadBuffer(dos, sizeof dos); // raises when short: no image, result 0
-    uint64_t lfaNew = U32(dos, DosLfaNew);
+    uint64_t lfaNew = LeU32(dos + DosLfaNew);
 
     unsigned char pe[PeHeadersSize];
     stream.SetPosition(int64_t(lfaNew));
     stream.ReadBuffer(pe, sizeof pe);
-    uint32_t sections = U16(pe, PeNumberOfSections);
-    uint64_t tablePos = lfaNew + PeOptionalHeader + U16(pe, PeSizeOfOptionalHeader);
+    uint32_t sections = LeU16(pe + PeNumberOfSections);
+    uint64_t tablePos = lfaNew + PeOptionalHeader + LeU16(pe + PeSizeOfOptionalHeader);
 
     uint64_t firstRaw = 0;
     uint64_t total = 0;
@@ -50,11 +47,11 @@ uint64_t ImageEnd(TFileStream& stream)
     for (uint32_t i = 0; i < sections; ++i) {
         stream.ReadBuffer(h, sizeof h);
         if (firstRaw == 0)
-            firstRaw = U32(h, SecPointerToRawData);
+            firstRaw = LeU32(h + SecPointerToRawData);
         // The headers behind the first odd one are never read.
         if (!IsOrdinarySection(h))
             break;
-        total += U32(h, SecSizeOfRawData);
+        total += LeU32(h + SecSizeOfRawData);
     }
     return firstRaw + total;
 }
@@ -119,9 +116,6 @@ AnsiString DuplicateNameText(const AnsiString& name)
                         : AnsiString("Файл повторюється в оновленні: \"")) +
            name + "\"";
 }
-
-uint32_t LeU16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t LeU32(const unsigned char* p) { return LeU16(p) | LeU16(p + 2) << 16; }
 
 // Reads of the container that refuse any range outside [lo, hi): a length or
 // count from the file never moves a read, a seek or an allocation outside it.

@@ -84,42 +84,6 @@ uint32_t VersionToNumber(const AnsiString& version)
 
 namespace {
 
-// One log level below the caller for as long as a step runs, closed on
-// every way out, an exception's too.
-class StepLevel {
-public:
-    StepLevel() { FLog->LogLevelDown(); }
-    ~StepLevel() { FLog->LogLevelUp(); }
-    StepLevel(const StepLevel&) = delete;
-    StepLevel& operator=(const StepLevel&) = delete;
-};
-
-bool Fail(const AnsiString& detail)
-{
-    FLog->AddLogLine(detail, lfError);
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
-    return false;
-}
-
-// The on-disk name of the first entry that matches path, skipping hidden
-// and system entries unless every kind is admitted; empty when none.
-AnsiString FindEntryName(const AnsiString& path, bool anyKind)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(ToWide(path).c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return {};
-    AnsiString found;
-    do {
-        if (anyKind || !(fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
-            found = ToAnsi(fd.cFileName);
-            break;
-        }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return found;
-}
-
 uint32_t VersionABC(uint32_t version) { return version >> 8; }
 uint32_t VersionD(uint32_t version) { return version & 0xFF; }
 
@@ -127,15 +91,15 @@ uint32_t VersionD(uint32_t version) { return version & 0xFF; }
 
 bool DetectEdition(UpdateJob& job)
 {
-    StepLevel level;
+    LogLevelScope level;
     FLog->AddLogLine(FormatText1(1012, "cfg.qir"), lfStep);
-    AnsiString folder = FindEntryName(job.ProductDir + "cfg", false);
+    AnsiString folder = FindFirstEntry(job.ProductDir + "cfg", true);
     if (folder.empty())
-        return Fail(FormatText1(1016, job.ProductDir + "CFG"));
+        return LogFailure(FormatText1(1016, job.ProductDir + "CFG"));
     job.CfgPath = WithTrailingBackslash(job.ProductDir + folder);
-    AnsiString file = FindEntryName(job.CfgPath + "cfg.qir", true);
+    AnsiString file = FindFirstEntry(job.CfgPath + "cfg.qir", false);
     if (file.empty())
-        return Fail(FormatText1(1014, job.CfgPath + "cfg.qir"));
+        return LogFailure(FormatText1(1014, job.CfgPath + "cfg.qir"));
     job.CfgPath += file;
     FLog->AddLogLine(FormatText1(1008, job.CfgPath), lfStep);
 
@@ -144,7 +108,7 @@ bool DetectEdition(UpdateJob& job)
         TFileStream cfg(job.CfgPath, fmOpenRead | fmShareExclusive);
         cfg.Read(Cfg.Block, s_Cfg::BlockSize);
     } catch (const std::exception& e) {
-        return Fail(FormatText1(1040, e.what()));
+        return LogFailure(FormatText1(1040, e.what()));
     }
     SetInterfaceLanguage(Cfg.Lang() != 0 ? 1 : 0);
     FLog->AddLogLine(LoadLangStr(1002), lfInfo);
@@ -153,14 +117,14 @@ bool DetectEdition(UpdateJob& job)
     // Read within its 10 bytes: a version without its terminator ends there.
     AnsiString version = Cfg.VersionText();
     if (version.size() < 4)
-        return Fail(FormatText1(1036, job.CfgPath));
+        return LogFailure(FormatText1(1036, job.CfgPath));
     job.InstalledEdition = version.substr(2);
     return true;
 }
 
 bool CompareEditions(UpdateJob& job)
 {
-    StepLevel level;
+    LogLevelScope level;
     FLog->AddLogLine(LoadLangStr(1064), lfStep);
     uint32_t inst = 0, src = 0, tgt = 0;
     try {
@@ -169,11 +133,11 @@ bool CompareEditions(UpdateJob& job)
         tgt = VersionToNumber(job.TargetVersion);
     } catch (const EConvertError&) {
         // A version that is no number cannot be shown to fit.
-        return Fail(FormatText1(1054, job.InstalledEdition));
+        return LogFailure(FormatText1(1054, job.InstalledEdition));
     }
     const bool fits = VersionABC(inst) == VersionABC(src) && tgt >= inst && (VersionD(inst) == VersionD(src) || VersionD(src) == 0xFF);
     if (!fits)
-        return Fail(FormatText1(1054, job.InstalledEdition));
+        return LogFailure(FormatText1(1054, job.InstalledEdition));
 
     AnsiString caption;
     job.SupplementMode = VersionABC(inst) == VersionABC(tgt);
@@ -194,7 +158,7 @@ bool CompareEditions(UpdateJob& job)
             return true;
         }
     FLog->AddLogLine(LoadLangStr(1118), lfError);
-    return Fail(FormatText1(1054, job.InstalledEdition + " (сб. № " + UIntToStr(job.InstalledBuild) + ")"));
+    return LogFailure(FormatText1(1054, job.InstalledEdition + " (сб. № " + UIntToStr(job.InstalledBuild) + ")"));
 }
 
 uint32_t ReadInstalledBuild(const AnsiString& mainExePath)
@@ -203,14 +167,12 @@ uint32_t ReadInstalledBuild(const AnsiString& mainExePath)
     unsigned char dos[DosHeaderSize];
     if (exe.Read(dos, sizeof dos) != sizeof dos)
         return 0;
-    const int64_t lfaNew = int64_t(dos[DosLfaNew]) | int64_t(dos[DosLfaNew + 1]) << 8 |
-                           int64_t(dos[DosLfaNew + 2]) << 16 | int64_t(dos[DosLfaNew + 3]) << 24;
+    const int64_t lfaNew = LeU32(dos + DosLfaNew);
     if (lfaNew + PeTimeDateStamp + 4 > exe.Size())
         return 0;
     unsigned char pe[PeHeadersSize];
     exe.SetPosition(lfaNew);
     if (exe.Read(pe, sizeof pe) < PeTimeDateStamp + 4)
         return 0;
-    const unsigned char* t = pe + PeTimeDateStamp;
-    return uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+    return LeU32(pe + PeTimeDateStamp);
 }

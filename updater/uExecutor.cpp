@@ -3,6 +3,16 @@
 #include "updater/uMain.h"
 #include "updater/uTexts.h"
 
+LogLevelScope::LogLevelScope() { FLog->LogLevelDown(); }
+LogLevelScope::~LogLevelScope() { FLog->LogLevelUp(); }
+
+bool LogFailure(const AnsiString& detail)
+{
+    FLog->AddLogLine(detail, lfError);
+    FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    return false;
+}
+
 namespace {
 
 void ClearTexts(UpdateJob& job)

@@ -40,6 +40,20 @@ struct UpdateJob {
     bool NoAutoSave = false;
 };
 
+// One log level below the caller while a step runs, closed on every way
+// out, an exception's too.
+class LogLevelScope {
+public:
+    LogLevelScope();
+    ~LogLevelScope();
+    LogLevelScope(const LogLevelScope&) = delete;
+    LogLevelScope& operator=(const LogLevelScope&) = delete;
+};
+
+// A step's failure: the detail as an error line, then the failure line.
+// Always false, for the step to return.
+bool LogFailure(const AnsiString& detail);
+
 void InitUpdateJob(UpdateJob& job);
 void FreeUpdateJob(UpdateJob& job);
 

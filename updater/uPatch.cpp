@@ -4,6 +4,7 @@
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/Handle.h"
+#include "updater/Uroutines.h"
 #include "updater/Usum32.h"
 #include "updater/uEdition.h"
 #include "updater/uMain.h"
@@ -16,8 +17,6 @@
 #include <windows.h>
 
 namespace {
-
-uint32_t U32At(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // A read-only view of a whole file, the file open for reading with read
 // sharing only, so nobody changes it under the view. The mapping is unnamed:
@@ -129,8 +128,8 @@ struct PatchBlock {
 PatchBlock BlockAt(const uint8_t* diff, uint64_t index)
 {
     const uint8_t* p = diff + BdtLayout::Blocks + index * BdtLayout::BlockSize;
-    return {int32_t(U32At(p + BdtLayout::Displacement)), U32At(p + BdtLayout::LiteralLength),
-            U32At(p + BdtLayout::CopyLength)};
+    return {int32_t(LeU32(p + BdtLayout::Displacement)), LeU32(p + BdtLayout::LiteralLength),
+            LeU32(p + BdtLayout::CopyLength)};
 }
 
 struct PatchPlan {
@@ -147,8 +146,8 @@ bool CheckDifference(const FileView& diff, uint64_t sourceSize, PatchPlan& plan)
 {
     if (diff.Size() < BdtLayout::Blocks)
         return false;
-    plan.ResultSize = U32At(diff.Data() + BdtLayout::ResultSize);
-    plan.BlockCount = U32At(diff.Data() + BdtLayout::BlockCount);
+    plan.ResultSize = LeU32(diff.Data() + BdtLayout::ResultSize);
+    plan.BlockCount = LeU32(diff.Data() + BdtLayout::BlockCount);
     uint64_t literalStart = BdtLayout::Blocks + uint64_t(plan.BlockCount) * BdtLayout::BlockSize;
     if (literalStart > diff.Size())
         return false;
@@ -224,25 +223,15 @@ bool ApplyPatchFile(const AnsiString& sourcePath, const AnsiString& resultPath, 
 
 namespace {
 
-void LogFailure(const AnsiString& detail)
-{
-    FLog->AddLogLine(detail, lfError);
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
-}
-
 // The "checking" line, then the file against the entry's sum and size.
 bool ProveFile(const AnsiString& path, uint32_t sum, uint32_t size)
 {
     FLog->AddLogLine(FormatText1(1010, path), lfStep);
     uint32_t actualSum = 0, actualSize = 0;
-    if (!Sum32File(path, actualSum, actualSize)) {
-        LogFailure(FormatText1(1036, path));
-        return false;
-    }
-    if (actualSum != sum || actualSize != size) {
-        LogFailure(LoadLangStr(1156));
-        return false;
-    }
+    if (!Sum32File(path, actualSum, actualSize))
+        return LogFailure(FormatText1(1036, path));
+    if (actualSum != sum || actualSize != size)
+        return LogFailure(LoadLangStr(1156));
     return true;
 }
 
@@ -264,10 +253,8 @@ bool ApplyBinaryDiffSteps(UpdateJob& job, const ContainerEntry& entry, const Ans
     // A payload that ends short leaves a short file, which the size test
     // below refuses.
     InflateEntryToFile(job, diffPath, entry.ItemPos + job.ItemHeaderSize, entry.DiffSize);
-    if (!FileExists(diffPath)) {
-        LogFailure(LoadLangStr(1154));
-        return false;
-    }
+    if (!FileExists(diffPath))
+        return LogFailure(LoadLangStr(1154));
     if (!ProveFile(diffPath, entry.DiffSum, entry.DiffSize))
         return false;
 
@@ -275,8 +262,7 @@ bool ApplyBinaryDiffSteps(UpdateJob& job, const ContainerEntry& entry, const Ans
     if (!ApplyPatchFile(sourcePath, targetPath, diffPath)) {
         // Its sums were right, so the difference itself does not fit its
         // source, or a file could not be opened or written: say which file.
-        LogFailure(FormatText1(1036, diffPath));
-        return false;
+        return LogFailure(FormatText1(1036, diffPath));
     }
     return ProveFile(targetPath, entry.DstSum, entry.DstSize);
 }
@@ -318,14 +304,14 @@ DbFault RewriteDbVersion(std::unique_ptr<TFileStream>& file, const AnsiString& s
         return DbFault::Damaged;
     uint64_t size = uint64_t(signedSize);
     uint8_t b[4];
-    if (!ReadAt(*file, size, FileLen, b, 4) || size != U32At(b))
+    if (!ReadAt(*file, size, FileLen, b, 4) || size != LeU32(b))
         return DbFault::Damaged;
     if (!ReadAt(*file, size, VersionRecord, b, 4))
         return DbFault::Damaged;
-    uint64_t p = U32At(b);
+    uint64_t p = LeU32(b);
     if (!ReadAt(*file, size, p + DataLength, b, 2))
         return DbFault::Damaged;
-    int64_t textLength = int64_t(b[0] | b[1] << 8) - 2;
+    int64_t textLength = int64_t(LeU16(b)) - 2;
     if (textLength != int64_t(sourceVersion.size()))
         return DbFault::WrongData;
     AnsiString installed(size_t(textLength), '\0');

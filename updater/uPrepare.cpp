@@ -20,7 +20,6 @@
 #include "updater/uTexts.h"
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -41,36 +40,10 @@ PrepareSystemCalls SystemCalls()
 
 PrepareSystemCalls g_calls = SystemCalls();
 
-bool Fail(const AnsiString& detail)
-{
-    FLog->AddLogLine(detail, lfError);
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
-    return false;
-}
-
 bool FailLine()
 {
     FLog->AddLogLine(LoadLangStr(1006), lfFail);
     return false;
-}
-
-// The name of the first entry that the search finds, file or folder; hidden
-// and system entries are passed over when asked.
-std::optional<AnsiString> FindEntry(const AnsiString& pattern, bool visibleOnly)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::optional<AnsiString> found;
-    do {
-        if (!visibleOnly || !(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
-            found = ToAnsi(data.cFileName);
-            break;
-        }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return found;
 }
 
 AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
@@ -115,7 +88,7 @@ bool Preparation::OpenContainer(const AnsiString& containerPath)
         return true;
     } catch (const std::exception& e) {
         job_.ContainerStream.reset();
-        return Fail(FormatText1(1040, e.what()));
+        return LogFailure(FormatText1(1040, e.what()));
     }
 }
 
@@ -141,7 +114,7 @@ bool Preparation::HoldUpdateMutex()
     UpdateMutex = CreateMutexW(nullptr, FALSE, ToWide(UpdateMutexName(name_)).c_str());
     const DWORD error = GetLastError();
     if (!UpdateMutex || error == ERROR_ALREADY_EXISTS)
-        return Fail(FormatText1(1074, name_));
+        return LogFailure(FormatText1(1074, name_));
     return true;
 }
 
@@ -149,20 +122,20 @@ bool Preparation::FindProductFolder()
 {
     FLog->AddLogLine(FormatText1(1012, "qir.exe"), lfStep);
     AnsiString folder = WithTrailingBackslash(ExtractFilePath(job_.ContainerPath));
-    auto exe = folder.empty() ? std::nullopt : FindEntry(folder + "exe", true);
-    if (!exe) {
+    AnsiString exe = folder.empty() ? AnsiString() : FindFirstEntry(folder + "exe", true);
+    if (exe.empty()) {
         // The container may lie in a folder directly inside the package.
         AnsiString parent = WithoutTrailingBackslash(folder);
         size_t slash = parent.rfind('\\');
         if (slash == AnsiString::npos)
-            return Fail(FormatText1(1034, name_));
+            return LogFailure(FormatText1(1034, name_));
         folder = parent.substr(0, slash + 1);
-        exe = FindEntry(folder + "exe", true);
-        if (!exe)
-            return Fail(FormatText1(1034, name_));
+        exe = FindFirstEntry(folder + "exe", true);
+        if (exe.empty())
+            return LogFailure(FormatText1(1034, name_));
     }
     job_.ProductDir = folder;
-    exeEntry_ = *exe;
+    exeEntry_ = exe;
     return true;
 }
 
@@ -184,13 +157,13 @@ bool Preparation::ReadTargetVersion()
     const int64_t size = fileSize_;
     if (!readAt(size - TrailerLayout::BuildCountBack, word, 2))
         return false;
-    const int64_t g = int64_t(word[0]) | int64_t(word[1]) << 8;
+    const int64_t g = LeU16(word);
     // The target version's length word stands before the build table.
     const int64_t lengthPos = size - TrailerLayout::BuildCountBack - TrailerLayout::LengthSize -
                               int64_t(TrailerLayout::BuildSize) * g;
     if (!readAt(lengthPos, word, 2))
         return false;
-    const int64_t l = int64_t(word[0]) | int64_t(word[1]) << 8;
+    const int64_t l = LeU16(word);
     AnsiString version(size_t(l), '\0');
     if (l > 0 && !readAt(lengthPos - l, version.data(), size_t(l)))
         return false;
@@ -260,10 +233,10 @@ bool Preparation::RecoverFailedRun()
 bool Preparation::FindMainProgram()
 {
     const AnsiString exeFolder = WithTrailingBackslash(job_.ProductDir + exeEntry_);
-    auto found = FindEntry(exeFolder + "qir.exe", false);
-    if (!found)
-        return Fail(FormatText1(1014, exeFolder + "qir.exe"));
-    job_.MainExePath = exeFolder + *found;
+    AnsiString found = FindFirstEntry(exeFolder + "qir.exe", false);
+    if (found.empty())
+        return LogFailure(FormatText1(1014, exeFolder + "qir.exe"));
+    job_.MainExePath = exeFolder + found;
     FLog->AddLogLine(FormatText1(1018, job_.MainExePath), lfInfo);
     FLog->AddLogLine(LoadLangStr(1068), lfStep);
     return true;
@@ -307,7 +280,7 @@ bool Preparation::ReadBuild()
         job_.InstalledBuild = ReadInstalledBuild(job_.MainExePath);
         return true;
     } catch (const std::exception& e) {
-        return Fail(FormatText1(1040, e.what()));
+        return LogFailure(FormatText1(1040, e.what()));
     }
 }
 
@@ -393,7 +366,7 @@ bool Preparation::PrepareUpdateCopy(uint64_t size)
 
     FLog->AddLogLine(FormatText2(1140, job_.ProductDir, job_.DestDir), lfStep);
     if (!CopyProductFolder(job_))
-        return Fail(FormatText2(1026, job_.ProductDir, job_.DestDir));
+        return LogFailure(FormatText2(1026, job_.ProductDir, job_.DestDir));
     if (!job_.RunCancelled)
         FLog->AddLogLine(FormatText2(1140, job_.ProductDir, job_.DestDir) + " завершено", lfDone);
     return true;
@@ -410,10 +383,10 @@ bool Preparation::Run(const AnsiString& containerPath)
 
     FLog->AddLogLine(LoadLangStr(1062), lfStep);
     if (!CheckFileTrailer(*job_.ContainerStream))
-        return Fail(FormatText1(1036, name_));
+        return LogFailure(FormatText1(1036, name_));
     start_ = FindContainerStart(*job_.ContainerStream, fileSize_);
     if (start_ == 0 || start_ >= fileSize_)
-        return Fail(FormatText1(1038, name_));
+        return LogFailure(FormatText1(1038, name_));
 
     RemoveZoneStream();
     if (!HoldUpdateMutex() || !FindProductFolder() || !RecoverFailedRun())
@@ -433,14 +406,6 @@ bool Preparation::Run(const AnsiString& containerPath)
     return job_.SupplementMode ? PrepareSupplement() : PrepareUpdateCopy(size);
 }
 
-// The phase's own log level, closed on every way out.
-struct PhaseLevel {
-    PhaseLevel() { FLog->LogLevelDown(); }
-    ~PhaseLevel() { FLog->LogLevelUp(); }
-    PhaseLevel(const PhaseLevel&) = delete;
-    PhaseLevel& operator=(const PhaseLevel&) = delete;
-};
-
 } // namespace
 
 PrepareSystemCalls& PrepareSystem() { return g_calls; }
@@ -459,6 +424,6 @@ AnsiString ProductMutexName(const AnsiString& mainExePath)
 
 bool PrepareUpdate(UpdateJob& job, const AnsiString& containerPath)
 {
-    PhaseLevel level;
+    LogLevelScope level; // the phase's own level
     return Preparation(job).Run(containerPath);
 }

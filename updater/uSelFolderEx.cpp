@@ -257,9 +257,6 @@ AnsiString NetDriveRemoteName(char letter)
 
 // ---- the folder list ----
 
-namespace {
-
-// The drive of a path: "C:", or "\\server\share" of a network path.
 AnsiString DrivePart(const AnsiString& path)
 {
     if (path.size() >= 2 && path[1] == ':')
@@ -273,6 +270,8 @@ AnsiString DrivePart(const AnsiString& path)
     }
     return AnsiString();
 }
+
+namespace {
 
 int CountBackslashes(const AnsiString& s) { return int(std::count(s.begin(), s.end(), '\\')); }
 

@@ -50,6 +50,9 @@ private:
     UINT old_;
 };
 
+// The drive of a path: "C:" of "C:\A\", "\\srv\share" of "\\srv\share\A\";
+// empty when it has none.
+AnsiString DrivePart(const AnsiString& path);
 // folder + name with one backslash between.
 AnsiString JoinPath(const AnsiString& folder, const AnsiString& name);
 // Adds the names of the folder's sub-folders (not hidden or system ones, and

@@ -85,15 +85,7 @@ bool InflateEntryToFile(UpdateJob& job, const AnsiString& fileName, uint32_t pos
 
 bool UnpackEntryToFile(UpdateJob& job, const ContainerEntry& entry, const AnsiString& targetPath)
 {
-    FLog->LogLevelDown();
-    struct LevelUp {
-        ~LevelUp() { FLog->LogLevelUp(); }
-    } levelUp;
-    auto fail = [](const AnsiString& detail) {
-        FLog->AddLogLine(detail, lfError);
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
-        return false;
-    };
+    LogLevelScope level;
 
     if (FileExists(targetPath)) {
         if (!DeleteFile(targetPath)) {
@@ -106,16 +98,16 @@ bool UnpackEntryToFile(UpdateJob& job, const ContainerEntry& entry, const AnsiSt
     try {
         InflateEntryToFile(job, targetPath, entry.PayloadPos(), entry.DstSize);
     } catch (const EZDecompressionError&) {
-        return fail(LoadLangStr(1154));
+        return LogFailure(LoadLangStr(1154));
     }
     if (!FileExists(targetPath))
-        return fail(LoadLangStr(1154));
+        return LogFailure(LoadLangStr(1154));
 
     FLog->AddLogLine(FormatText1(1010, targetPath), lfStep);
     uint32_t sum = 0, size = 0;
     if (!Sum32File(targetPath, sum, size))
-        return fail(FormatText1(1036, targetPath));
+        return LogFailure(FormatText1(1036, targetPath));
     if (sum != entry.DstSum || size != entry.DstSize)
-        return fail(LoadLangStr(1156));
+        return LogFailure(LoadLangStr(1156));
     return true;
 }

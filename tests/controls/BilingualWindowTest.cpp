@@ -2,6 +2,8 @@
 // made under a Russian interface and one under a Ukrainian one, as a person
 // sees them; the buttons' pictures, their disabled look, a double click and
 // the focus leaving a disabled button. A screenshot is kept beside the test.
+#include "ProcessDriver.h"
+#include "Scopes.h"
 #include "Screenshot.h"
 #include "WindowDriver.h"
 #include "controls/UZButton.h"
@@ -12,12 +14,7 @@
 
 namespace {
 
-AnsiString TextOf(const TControl& c)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(c.Handle(), text, 256);
-    return ToAnsi(text);
-}
+AnsiString TextOf(const TControl& c) { return WindowTextOf(c.Handle()); }
 
 struct Row {
     TZLabel* label;
@@ -29,8 +26,7 @@ struct Row {
 
 Row MakeRow(TForm& form, ELang lang, int y)
 {
-    ELang saved = IFaceLang;
-    IFaceLang = lang;
+    IFaceScope scope(lang);
     Row r;
     r.label = &TComponent::Make<TZLabel>(form);
     r.label->SetBounds(8, y + 4, 110, 16);
@@ -55,7 +51,6 @@ Row MakeRow(TForm& form, ELang lang, int y)
     r.disabled->SetEnabled(false);
     for (TControl* c : std::initializer_list<TControl*>{r.label, r.check, r.next, r.cancel, r.disabled})
         c->SetParent(&form);
-    IFaceLang = saved;
     return r;
 }
 
@@ -74,12 +69,7 @@ LPARAM Middle(const TControl& c) { return MAKELPARAM(c.Width() / 2, c.Height() /
 TEST(BilingualWindow, EachRowShowsTheLanguageOfItsCreationWithPictures)
 {
     TComponent owner;
-    TForm& form = TComponent::Make<TForm>(owner);
-    form.SetCaption("Bilingual controls");
-    form.BorderStyle = bsDialog;
-    const POINT spot = QuietScreenSpot(0);
-    form.SetBounds(spot.x, spot.y, 0, 0);
-    form.SetClientSize(330, 130);
+    TForm& form = TestForm(owner, "Bilingual controls", 0, 330, 130);
     Row rus = MakeRow(form, elg_Rus, 8);
     Row ukr = MakeRow(form, elg_Ukr, 70);
     int clicks = 0;

@@ -1,5 +1,6 @@
 // The language box behind the bilingual label and check box: which text a
 // control shows, how a switch swaps the texts, and when the event fires.
+#include "Scopes.h"
 #include "controls/UZLabel.h"
 #include "controls/uzCheckBox.h"
 #include "rtl/Exception.h"
@@ -7,12 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct IFaceScope {
-    ELang saved = IFaceLang;
-    explicit IFaceScope(ELang lang) { IFaceLang = lang; }
-    ~IFaceScope() { IFaceLang = saved; }
-};
 
 // A label as a form entry makes it: created, then both texts written.
 TZLabel& CancelLabel(TComponent& owner, ELang lang)

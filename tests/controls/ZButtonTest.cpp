@@ -1,16 +1,11 @@
 // The image button without a window: its defaults, predefined captions,
 // property clamps, storage rules and the placing of picture and caption.
+#include "Scopes.h"
 #include "controls/UZButton.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct IFaceScope {
-    ELang saved = IFaceLang;
-    explicit IFaceScope(ELang lang) { IFaceLang = lang; }
-    ~IFaceScope() { IFaceLang = saved; }
-};
 
 // A caption of a fixed extent, as the classic measuring gives it.
 std::function<RECT(int)> Extent(int w, int h)

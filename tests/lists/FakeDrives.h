@@ -47,6 +47,8 @@ public:
         auto it = Drives.find(UpCase1251(letter));
         return it == Drives.end() ? nullptr : &it->second;
     }
+    // The drive of a root or path by its first letter; none for an empty one.
+    const FakeDrive* FindRoot(const AnsiString& path) const { return path.empty() ? nullptr : Find(path[0]); }
     DWORD LogicalDrives() override
     {
         DWORD mask = 0;
@@ -64,17 +66,17 @@ public:
     }
     bool RootExists(const AnsiString& root) override
     {
-        const FakeDrive* d = root.empty() ? nullptr : Find(root[0]);
+        const FakeDrive* d = FindRoot(root);
         return d && d->Exists;
     }
     UINT DriveType(const AnsiString& root) override
     {
-        const FakeDrive* d = root.empty() ? nullptr : Find(root[0]);
+        const FakeDrive* d = FindRoot(root);
         return d ? d->Type : DRIVE_NO_ROOT_DIR;
     }
     bool VolumeLabel(const AnsiString& root, AnsiString& label) override
     {
-        const FakeDrive* d = root.empty() ? nullptr : Find(root[0]);
+        const FakeDrive* d = FindRoot(root);
         if (!d || !d->LabelOk)
             return false;
         label = d->Label;
@@ -82,7 +84,7 @@ public:
     }
     bool FileSystemFlags(const AnsiString& root, DWORD& flags) override
     {
-        const FakeDrive* d = root.empty() ? nullptr : Find(root[0]);
+        const FakeDrive* d = FindRoot(root);
         if (!d)
             return false;
         flags = d->FsFlags;
@@ -98,7 +100,7 @@ public:
     }
     bool FreeBytes(const AnsiString& path, uint64_t& bytes) override
     {
-        const FakeDrive* d = path.empty() ? nullptr : Find(path[0]);
+        const FakeDrive* d = FindRoot(path);
         if (!d || !d->FreeOk)
             return false;
         bytes = d->Free;

@@ -3,6 +3,7 @@
 // opens the item it selects, a drive is chosen with the keys in the open
 // list, and drives arrive and go. Screenshots are kept beside the test.
 #include "FakeDrives.h"
+#include "Scopes.h"
 #include "Screenshot.h"
 #include "TempFolder.h"
 #include "WindowDriver.h"
@@ -51,12 +52,6 @@ void VolumeNotice(HWND form, WPARAM event, char letter)
     SendMessageW(form, WM_DEVICECHANGE, event, LPARAM(&notice));
 }
 
-struct CurrentDirScope {
-    AnsiString saved = GetCurrentDir();
-    explicit CurrentDirScope(const AnsiString& dir) { SetCurrentDir(dir); }
-    ~CurrentDirScope() { SetCurrentDir(saved); }
-};
-
 } // namespace
 
 TEST(ListsWindow, DriveAndFolderListsFollowWhatThePersonDoes)
@@ -73,12 +68,7 @@ TEST(ListsWindow, DriveAndFolderListsFollowWhatThePersonDoes)
     fake.Drives['Z'] = Drive();
 
     TComponent owner;
-    TForm& form = TComponent::Make<TForm>(owner);
-    form.SetCaption("Drive and folder lists");
-    form.BorderStyle = bsDialog;
-    const POINT spot = QuietScreenSpot(1);
-    form.SetBounds(spot.x, spot.y, 0, 0);
-    form.SetClientSize(260, 250);
+    TForm& form = TestForm(owner, "Drive and folder lists", 1, 260, 250);
     TDriveComboBoxEx& drives = TComponent::Make<TDriveComboBoxEx>(form);
     drives.SetBounds(8, 8, 244, 22);
     TFolderListBoxEx& folders = TComponent::Make<TFolderListBoxEx>(form);

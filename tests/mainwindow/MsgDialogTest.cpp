@@ -1,21 +1,10 @@
 // The updater's message dialogs in real windows, answered as a person would.
+#include "Scopes.h"
 #include "WindowDriver.h"
-#include "messages/Utslang.h"
 #include "updater/uMsgForm.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct LangScope {
-    int saved = LangIF;
-    explicit LangScope(int lang) { LangIF = lang; }
-    ~LangScope() { LangIF = saved; }
-};
-
-
-} // namespace
 
 TEST(MsgDialog, YesNoQuestionInBothLanguages)
 {
@@ -26,7 +15,7 @@ TEST(MsgDialog, YesNoQuestionInBothLanguages)
         const char* no;
     } cases[] = {{1, "Запрос", "Да", "Нет"}, {0, "Запит", "Так", "Ні"}};
     for (const Case& c : cases) {
-        LangScope lang(c.lang);
+        LangIFScope lang(c.lang);
         DialogAnswerer answers;
         answers.ThenClick(c.yes).ThenClick(c.no);
         EXPECT_TRUE(AskYesNo("Продолжить?"));
@@ -43,7 +32,7 @@ TEST(MsgDialog, YesNoQuestionInBothLanguages)
 
 TEST(MsgDialog, KeysAndTheCloseBoxAnswerAsTheDefaultAndCancelButtonsSay)
 {
-    LangScope lang(1);
+    LangIFScope lang(1);
     DialogAnswerer answers;
     answers.ThenKey(VK_RETURN).ThenKey(VK_ESCAPE).Then([](TForm& f, const SeenDialog&) {
         PostMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -56,7 +45,7 @@ TEST(MsgDialog, KeysAndTheCloseBoxAnswerAsTheDefaultAndCancelButtonsSay)
 
 TEST(MsgDialog, ErrorBoxHasOneOkButtonUnderTheStopIcon)
 {
-    LangScope lang(0);
+    LangIFScope lang(0);
     DialogAnswerer answers;
     answers.ThenKey(VK_ESCAPE); // OK is also the cancel button
     ShowErrorBox("Помилка тут");
@@ -68,7 +57,7 @@ TEST(MsgDialog, ErrorBoxHasOneOkButtonUnderTheStopIcon)
 
 TEST(MsgDialog, WithoutOkOrCancelEscapeDoesNotCloseAndRetryIsTheDefault)
 {
-    LangScope lang(1);
+    LangIFScope lang(1);
     DialogAnswerer answers;
     bool stillOpen = false;
     answers.Then([&](TForm& form, const SeenDialog& seen) {

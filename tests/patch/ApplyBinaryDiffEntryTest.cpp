@@ -40,15 +40,7 @@ struct EntryRun {
         ContainerLayout layout;
         c.Write(dir / "upd.exe", &layout);
         job.ContainerStream = std::make_unique<TFileStream>(dir / "upd.exe", fmOpenRead | fmShareDenyNone);
-        entry.ItemKind = ikBinDiff;
-        entry.Name = item.Name;
-        entry.ItemPos = layout.ItemPos[1];
-        entry.SrcSize = item.SrcSize;
-        entry.SrcSum = item.SrcSum;
-        entry.DiffSize = item.DiffSize;
-        entry.DiffSum = item.DiffSum;
-        entry.DstSize = item.DstSize;
-        entry.DstSum = item.DstSum;
+        entry = EntryOf(item, layout.ItemPos[1]);
         WriteBytes(source, OldFile);
     }
     ~EntryRun() { FLog = nullptr; }

@@ -112,20 +112,8 @@ struct Bench {
         ContainerLayout layout;
         c.Write(temp / "upd.exe", &layout);
         job.ContainerStream = std::make_unique<TFileStream>(temp / "upd.exe", fmOpenRead | fmShareDenyNone);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const ContainerItem& it = items[i];
-            ContainerEntry e;
-            e.ItemKind = it.Kind;
-            e.Name = it.Name;
-            e.SrcSize = it.SrcSize;
-            e.SrcSum = it.SrcSum;
-            e.DiffSize = it.DiffSize;
-            e.DiffSum = it.DiffSum;
-            e.DstSize = it.DstSize;
-            e.DstSum = it.DstSum;
-            e.ItemPos = layout.ItemPos[i];
-            job.EntryList.push_back(e);
-        }
+        for (size_t i = 0; i < items.size(); ++i)
+            job.EntryList.push_back(EntryOf(items[i], layout.ItemPos[i]));
         job.SourceVersion = "3.10.2";
         job.TargetVersion = "3.10.3";
         job.ProductDir = pkg;

@@ -6,6 +6,7 @@
 #include "FileTree.h"
 #include "LogCapture.h"
 #include "PackageWriter.h"
+#include "Scopes.h"
 #include "TempFolder.h"
 #include "WindowDriver.h"
 #include "messages/Utslang.h"
@@ -477,11 +478,6 @@ TEST(Prepare, TheDownloadedFileMarkIsRemovedAndAFailureOnlyReported)
 } // namespace
 
 namespace {
-
-struct CurrentDirScope {
-    AnsiString saved = GetCurrentDir();
-    ~CurrentDirScope() { SetCurrentDir(saved); }
-};
 
 TEST(Prepare, UpdateModeAsksForTheDestinationThenCopiesThePackage)
 {

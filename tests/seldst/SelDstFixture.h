@@ -3,6 +3,8 @@
 // made in the interface language of the test, and the ways a test reads
 // what the dialog shows.
 #include "../lists/FakeDrives.h"
+#include "ProcessDriver.h"
+#include "Scopes.h"
 #include "TempFolder.h"
 #include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
@@ -11,27 +13,6 @@
 #include "updater/Useldstqir.h"
 
 #include <memory>
-
-struct LangScope {
-    int savedIF = LangIF;
-    ELang savedFace = IFaceLang;
-    explicit LangScope(int langIF)
-    {
-        LangIF = langIF;
-        IFaceLang = LangFromLangIF(langIF);
-    }
-    ~LangScope()
-    {
-        LangIF = savedIF;
-        IFaceLang = savedFace;
-    }
-};
-
-struct CurrentDirScope {
-    AnsiString saved = GetCurrentDir();
-    explicit CurrentDirScope(const AnsiString& dir) { SetCurrentDir(dir); }
-    ~CurrentDirScope() { SetCurrentDir(saved); }
-};
 
 // Both locale runs share one Wine prefix, so one desktop: names carry the process id.
 inline AnsiString UniqueBase() { return "QIR5_T" + UIntToStr(GetCurrentProcessId()); }
@@ -68,13 +49,6 @@ struct SelDstSetup {
     // Moves the folder list there, as a choice in the list does.
     void Choose(const AnsiString& folder) { dlg->FolderList->SetFolder(folder); }
 };
-
-inline AnsiString WindowText(HWND h)
-{
-    wchar_t text[1024] = {};
-    GetWindowTextW(h, text, 1024);
-    return ToAnsi(text);
-}
 
 // The text colour the control is painted with, asked of its parent as the
 // control itself asks when it paints.

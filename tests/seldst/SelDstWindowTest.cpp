@@ -90,14 +90,14 @@ TEST(SelDstWindow, APersonOpensAFolderTypesTheNamesTicksABoxAndGoesOn)
             Bail bail{form};
             for (const char* button : {c.cleanCopy, c.next, c.cancel})
                 EXPECT_TRUE(FindButton(form.Handle(), button)) << button;
-            EXPECT_EQ(WindowText(d.Lbl_NQIRF->Handle()), c.folderLabel);
-            EXPECT_EQ(WindowText(d.LblPath->Handle()), LoadLangStr(1164));
-            EXPECT_EQ(WindowText(folderEdit), "QIR5_3103");
+            EXPECT_EQ(WindowTextOf(d.Lbl_NQIRF->Handle()), c.folderLabel);
+            EXPECT_EQ(WindowTextOf(d.LblPath->Handle()), LoadLangStr(1164));
+            EXPECT_EQ(WindowTextOf(folderEdit), "QIR5_3103");
             EXPECT_FALSE(LabelIsRed(*d.LblPath));
 
             // Into the package: the verdict turns red, and going on is refused with the reason.
             DoubleClickItem(list, "pkg");
-            ASSERT_TRUE(PumpUntil([&] { return WindowText(d.LblPath->Handle()) == LoadLangStr(1166); }, 3000));
+            ASSERT_TRUE(PumpUntil([&] { return WindowTextOf(d.LblPath->Handle()) == LoadLangStr(1166); }, 3000));
             EXPECT_TRUE(LabelIsRed(*d.LblPath));
             EXPECT_TRUE(LabelIsRed(*d.Lbl_Sel));
             ClickButton(form.Handle(), c.next);
@@ -108,14 +108,14 @@ TEST(SelDstWindow, APersonOpensAFolderTypesTheNamesTicksABoxAndGoesOn)
             DoubleClickItem(list, Tail(s.root));
             ASSERT_TRUE(PumpUntil([&] { return d.FolderList->Folder() == s.root; }, 3000));
             DoubleClickItem(list, "Projects");
-            ASSERT_TRUE(PumpUntil([&] { return WindowText(d.LblPath->Handle()) == LoadLangStr(1164); }, 3000));
+            ASSERT_TRUE(PumpUntil([&] { return WindowTextOf(d.LblPath->Handle()) == LoadLangStr(1164); }, 3000));
             EXPECT_FALSE(LabelIsRed(*d.LblPath));
 
             // A colon and a question mark vanish as they are typed.
             ClickInto(folderEdit);
             SendMessageW(folderEdit, EM_SETSEL, 0, -1);
             Type(folderEdit, "Нова:я?");
-            EXPECT_EQ(WindowText(folderEdit), "Новая");
+            EXPECT_EQ(WindowTextOf(folderEdit), "Новая");
             EXPECT_EQ(Selection(folderEdit), std::make_pair(5, 5));
             EXPECT_FALSE(EditIsRed(*d.Ed_NQIRFldr));
 
@@ -123,16 +123,16 @@ TEST(SelDstWindow, APersonOpensAFolderTypesTheNamesTicksABoxAndGoesOn)
             ClickInto(linkEdit);
             SendMessageW(linkEdit, EM_SETSEL, 0, -1);
             Type(linkEdit, "  ");
-            EXPECT_EQ(WindowText(linkEdit), "");
+            EXPECT_EQ(WindowTextOf(linkEdit), "");
             EXPECT_TRUE(EditIsRed(*d.Ed_NQIRLnk));
             EXPECT_TRUE(LabelIsRed(*d.Lbl_NQIRL));
             // A blank at the end goes at once; one typed inside stays.
             Type(linkEdit, "Мой ");
-            EXPECT_EQ(WindowText(linkEdit), "Мой");
+            EXPECT_EQ(WindowTextOf(linkEdit), "Мой");
             Type(linkEdit, "ярлык");
             SendMessageW(linkEdit, EM_SETSEL, 3, 3);
             Type(linkEdit, " ");
-            EXPECT_EQ(WindowText(linkEdit), "Мой ярлык");
+            EXPECT_EQ(WindowTextOf(linkEdit), "Мой ярлык");
             EXPECT_FALSE(EditIsRed(*d.Ed_NQIRLnk));
             EXPECT_FALSE(LabelIsRed(*d.Lbl_NQIRL));
 

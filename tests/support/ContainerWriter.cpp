@@ -171,6 +171,21 @@ ContainerItem VariantItem(const AnsiString& name, const AnsiString& content, uin
     return it;
 }
 
+ContainerEntry EntryOf(const ContainerItem& item, uint32_t pos)
+{
+    ContainerEntry e;
+    e.ItemKind = item.Kind;
+    e.Name = item.Name;
+    e.SrcSize = item.SrcSize;
+    e.SrcSum = item.SrcSum;
+    e.DiffSize = item.DiffSize;
+    e.DiffSum = item.DiffSum;
+    e.DstSize = item.DstSize;
+    e.DstSum = item.DstSum;
+    e.ItemPos = pos;
+    return e;
+}
+
 ContainerItem DiffItem(uint8_t kind, const AnsiString& name, const AnsiString& oldFile, const AnsiString& diff,
                        const AnsiString& newFile)
 {

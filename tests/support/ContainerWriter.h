@@ -70,6 +70,10 @@ AnsiString Deflate(const AnsiString& bytes);
 // The zlib stream inflated; throws std::runtime_error when it is not one.
 AnsiString Inflate(const AnsiString& stream, size_t size);
 
+// The entry the updater reads for an item written at pos: kind, name and the
+// six size and sum fields.
+ContainerEntry EntryOf(const ContainerItem& item, uint32_t pos);
+
 // ADDREPL: the whole new file; Src and Dst describe it.
 ContainerItem WholeFileItem(const AnsiString& name, const AnsiString& content);
 // ADDREPM: one variant (1, 2, ...) of a whole file, the number in DiffSum.

@@ -5,16 +5,6 @@
 
 #include <commctrl.h>
 
-namespace {
-
-AnsiString TextOf(HWND hwnd) { return WindowTextOf(hwnd); }
-
-std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* cls) { return ChildWindowsOfClass(parent, cls); }
-
-bool WaitFor(const std::function<bool()>& pred, int timeoutMs) { return WaitUntil(pred, timeoutMs); }
-
-} // namespace
-
 AnsiString WindowTextOf(HWND hwnd)
 {
     // Asked of the window itself: another process's edit keeps its text
@@ -106,7 +96,7 @@ HWND ProcessDriver::LogWindow() const
 {
     // Its caption changes with the run's mode; its progress bar stays.
     for (HWND h : TopWindows())
-        if (!ChildrenOfClass(h, PROGRESS_CLASSW).empty() && !ChildrenOfClass(h, L"ListBox").empty())
+        if (!ChildWindowsOfClass(h, PROGRESS_CLASSW).empty() && !ChildWindowsOfClass(h, L"ListBox").empty())
             return h;
     return nullptr;
 }
@@ -117,7 +107,7 @@ std::vector<AnsiString> ProcessDriver::LogLines() const
     HWND log = LogWindow();
     if (!log)
         return lines;
-    auto lists = ChildrenOfClass(log, L"ListBox");
+    auto lists = ChildWindowsOfClass(log, L"ListBox");
     if (lists.empty())
         return lines;
     HWND list = lists.front();
@@ -135,7 +125,7 @@ std::vector<AnsiString> ProcessDriver::LogLines() const
 HWND ProcessDriver::Dialog(const AnsiString& caption) const
 {
     for (HWND h : TopWindows())
-        if (TextOf(h) == caption)
+        if (WindowTextOf(h) == caption)
             return h;
     return nullptr;
 }
@@ -143,21 +133,21 @@ HWND ProcessDriver::Dialog(const AnsiString& caption) const
 HWND ProcessDriver::WaitForDialog(const AnsiString& caption, int timeoutMs) const
 {
     HWND dialog = nullptr;
-    WaitFor([&] { return (dialog = Dialog(caption)) != nullptr; }, timeoutMs);
+    WaitUntil([&] { return (dialog = Dialog(caption)) != nullptr; }, timeoutMs);
     return dialog;
 }
 
 bool ProcessDriver::Answer(const AnsiString& caption, const AnsiString& button, SeenDialog* seen, int timeoutMs)
 {
     HWND dialog = nullptr;
-    if (!WaitFor([&] { return (dialog = Dialog(caption)) != nullptr; }, timeoutMs))
+    if (!WaitUntil([&] { return (dialog = Dialog(caption)) != nullptr; }, timeoutMs))
         return false;
     Sleep(100); // let it finish laying itself out
     if (seen)
         *seen = ReadDialog(dialog);
     if (!ClickButton(dialog, button))
         return false;
-    return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
+    return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
 }
 
 HWND ProcessDriver::EndButton() const
@@ -165,7 +155,7 @@ HWND ProcessDriver::EndButton() const
     HWND log = LogWindow();
     if (!log)
         return nullptr;
-    for (HWND b : ChildrenOfClass(log, L"Button"))
+    for (HWND b : ChildWindowsOfClass(log, L"Button"))
         if (IsWindowVisible(b))
             return b;
     return nullptr;
@@ -174,10 +164,10 @@ HWND ProcessDriver::EndButton() const
 bool ProcessDriver::WaitForEnd(AnsiString* endCaption, int timeoutMs)
 {
     HWND end = nullptr;
-    if (!WaitFor([&] { return (end = EndButton()) != nullptr; }, timeoutMs))
+    if (!WaitUntil([&] { return (end = EndButton()) != nullptr; }, timeoutMs))
         return false;
     if (endCaption)
-        *endCaption = TextOf(end);
+        *endCaption = WindowTextOf(end);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "WindowDriver.h"
 
+#include "Screenshot.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
 
@@ -37,6 +38,17 @@ std::vector<HWND> Children(HWND parent)
 }
 
 } // namespace
+
+TForm& TestForm(TComponent& owner, const AnsiString& caption, int slot, int clientWidth, int clientHeight)
+{
+    TForm& form = TComponent::Make<TForm>(owner);
+    form.SetCaption(caption);
+    form.BorderStyle = bsDialog;
+    const POINT spot = QuietScreenSpot(slot);
+    form.SetBounds(spot.x, spot.y, 0, 0);
+    form.SetClientSize(clientWidth, clientHeight);
+    return form;
+}
 
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
 {

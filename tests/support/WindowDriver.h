@@ -24,6 +24,10 @@ struct SeenDialog {
     RECT ClientRect{};
 };
 
+// A dialog-bordered form for a test's controls, at the quiet screen spot
+// of slot (see QuietScreenSpot), its client area of the given size.
+TForm& TestForm(TComponent& owner, const AnsiString& caption, int slot, int clientWidth, int clientHeight);
+
 SeenDialog ReadDialog(HWND dialog);
 HWND FindButton(HWND dialog, const AnsiString& caption);
 // Clicks the button with this caption (BM_CLICK); false when there is none.

@@ -1,0 +1,34 @@
+#pragma once
+// Process-wide settings a test changes for a while and puts back at the end
+// of a scope: the interface languages and the current folder.
+#include "controls/UZLangBox.h"
+#include "messages/Utslang.h"
+#include "rtl/FileUtils.h"
+
+// IFaceLang alone: the language the bilingual controls take at creation.
+struct IFaceScope {
+    ELang saved = IFaceLang;
+    explicit IFaceScope(ELang lang) { IFaceLang = lang; }
+    ~IFaceScope() { IFaceLang = saved; }
+};
+
+// LangIF alone: the language of the messages and protocol lines.
+struct LangIFScope {
+    int saved = LangIF;
+    explicit LangIFScope(int lang) { LangIF = lang; }
+    ~LangIFScope() { LangIF = saved; }
+};
+
+// Both, as the program sets them: IFaceLang follows LangIF.
+struct LangScope {
+    LangIFScope messages;
+    IFaceScope controls;
+    explicit LangScope(int langIF) : messages(langIF), controls(LangFromLangIF(langIF)) {}
+};
+
+struct CurrentDirScope {
+    AnsiString saved = GetCurrentDir();
+    CurrentDirScope() = default;
+    explicit CurrentDirScope(const AnsiString& dir) { SetCurrentDir(dir); }
+    ~CurrentDirScope() { SetCurrentDir(saved); }
+};
