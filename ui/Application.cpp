@@ -59,6 +59,13 @@ void TApplication::ProcessMessages()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    pumpedAt_ = GetTickCount();
+}
+
+void TApplication::ProcessMessagesEvery(DWORD intervalMs)
+{
+    if (GetTickCount() - pumpedAt_ >= intervalMs)
+        ProcessMessages();
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <windows.h>
 
 class TForm;
 
@@ -26,6 +27,9 @@ public:
     }
     void Run();
     void ProcessMessages();
+    // Pumps the queue unless it was pumped less than intervalMs ago: for
+    // loops that report every small step of their work.
+    void ProcessMessagesEvery(DWORD intervalMs);
     void Terminate();
     bool Terminated() const { return terminated_; }
     // Deletes every form, last made first.
@@ -45,6 +49,7 @@ public:
 
 private:
     bool terminated_ = false;
+    DWORD pumpedAt_ = 0;
 };
 
 extern TApplication* Application;

@@ -20,3 +20,15 @@ bool TLabel::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
     }
     return true;
 }
+
+void TLabel::SetCaption(const AnsiString& caption)
+{
+    if (!HandleAllocated() || !(GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE)) {
+        TControl::SetCaption(caption);
+        return;
+    }
+    SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+    TControl::SetCaption(caption);
+    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    Invalidate();
+}

@@ -12,6 +12,9 @@ public:
     bool RightToLeft = false;
 
     bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // The new text is drawn with the next paint, not at once: a label that
+    // follows the work step by step must not cost a redraw per step.
+    void SetCaption(const AnsiString& caption) override;
 
 protected:
     void FillCreateParams(CreateParamsW& p) override;

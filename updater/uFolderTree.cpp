@@ -123,7 +123,7 @@ bool CopyFileStream(const AnsiString& sourcePath, const AnsiString& destPath)
             copied += int64_t(got);
         }
         ok = copied == size;
-        Application->ProcessMessages();
+        Application->ProcessMessagesEvery(RunPumpIntervalMs);
     } catch (const std::exception&) {
         return false;
     }

@@ -23,6 +23,7 @@ namespace {
 
 const char* const kBulletNames[4] = {"IMGKP", "IMGBP", "IMGGP", "IMGRP"};
 const TColor kLineColours[4] = {clWindowText, clBlue, clGreen, clRed};
+constexpr UINT_PTR ShowLinesTimer = 1;
 
 enum LineColour { lcBlack = 0, lcBlue = 1, lcGreen = 2, lcRed = 3 };
 
@@ -198,8 +199,38 @@ void TFLog::AddLogLine(const AnsiString& text, LogFlags flags)
             LBLog->SetScrollWidth(width + 20);
         }
     }
+    if (!LBLog->HandleAllocated()) {
+        LBLog->AddItem(shown, style);
+        return;
+    }
+    if (!linesHeld_) {
+        LBLog->BeginUpdate();
+        linesHeld_ = true;
+        SetTimer(Handle(), ShowLinesTimer, LogShowIntervalMs, nullptr);
+    }
     LBLog->AddItem(shown, style);
+    if (GetTickCount() - linesShownAt_ >= LogShowIntervalMs)
+        ShowLoggedLines();
+}
+
+void TFLog::ShowLoggedLines()
+{
+    if (!linesHeld_)
+        return;
+    KillTimer(Handle(), ShowLinesTimer);
+    linesHeld_ = false;
     LBLog->SetItemIndex(LBLog->Count() - 1);
+    LBLog->EndUpdate();
+    linesShownAt_ = GetTickCount();
+}
+
+LRESULT TFLog::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_TIMER && wParam == ShowLinesTimer) {
+        ShowLoggedLines();
+        return 0;
+    }
+    return TForm::WndProc(msg, wParam, lParam);
 }
 
 void TFLog::AddLogLines(const AnsiString& text, LogFlags flags)
@@ -349,6 +380,7 @@ void TFLog::ReleaseJob(std::unique_ptr<UpdateJob>& job)
 
 void TFLog::ShowEndButton()
 {
+    ShowLoggedLines();
     Lbl_Nfo->SetVisible(false);
     PB_Total->SetVisible(false);
     if (!EndButton) {

@@ -66,6 +66,10 @@ public:
 
     void AddLogLine(const AnsiString& text, LogFlags flags);
     void AddLogLines(const AnsiString& text, LogFlags flags);
+    // Lines are added with the list's drawing held and shown together (the
+    // last one selected) at most every LogShowIntervalMs, by the next line
+    // or by a timer; this shows the held lines now.
+    void ShowLoggedLines();
     void LogLevelDown();
     void LogLevelUp();
     void ShowEndButton();
@@ -80,7 +84,13 @@ public:
     void LBLogDrawItem(TListBox& list, int index, HDC dc, const RECT& rect, TOwnerDrawState state);
     void EndButtonClick(TControl& sender);
 
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    bool linesHeld_ = false;
+    DWORD linesShownAt_ = 0;
+
     void RunAndEnd();
     void EndAfterSuccess(UpdateJob& job);
     void EndAfterFailure(UpdateJob& job);
@@ -88,6 +98,11 @@ private:
     void ReleaseJob(std::unique_ptr<UpdateJob>& job);
     void LogProtocolSaved(bool saved, LogFlags flags);
 };
+
+// Drawing a line as it comes costs more than most of the work it reports.
+constexpr DWORD LogShowIntervalMs = 100;
+// How often a run's step-by-step loops let the window answer the user.
+constexpr DWORD RunPumpIntervalMs = 50;
 
 extern TFLog* FLog;
 extern AnsiString RecoveryFileName;

@@ -154,7 +154,7 @@ bool ApplyEntries(UpdateJob& job)
 {
     for (const ContainerEntry& entry : job.EntryList) {
         FLog->PB_Total->SetPosition(FLog->PB_Total->Position() + 1);
-        Application->ProcessMessages();
+        Application->ProcessMessagesEvery(RunPumpIntervalMs);
         const AnsiString target = job.DestDir + entry.Name;
         if (!entry.Name.empty()) {
             AnsiString text = FormatText1(1108, entry.Name);

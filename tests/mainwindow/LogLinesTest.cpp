@@ -1,9 +1,11 @@
 // The log window's lines as a person reads them: prefixes, numbering,
 // colours and weights, and the protocol file's bytes.
 #include "TempFolder.h"
+#include "ProcessDriver.h"
 #include "WindowDriver.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
+#include "rtl/StrUtils.h"
 #include "ui/Application.h"
 #include "updater/uMain.h"
 
@@ -137,4 +139,58 @@ TEST(LogLines, ProtocolHoldsTheShownLinesInCodePage1251WithCrLf)
     EXPECT_EQ(ReadBytes(dir / "p.txt").substr(items[0].size() + items[1].size() + 4, 3), "1. ");
     // cp1251, not UTF-8: "П" is one byte, 0xCF
     EXPECT_EQ((unsigned char)ReadBytes(dir / "p.txt")[items[0].size() + items[1].size() + 7], 0xCF);
+}
+
+// Lines that come faster than they can be drawn are held and shown
+// together: every line is in the list at once, and the last one is selected
+// and in view as soon as the window gets to its messages.
+TEST(LogLines, ABurstOfLinesEndsWithTheLastLineSelectedAndInView)
+{
+    LogWindow w;
+    w.log->RunStarted = true; // the window only, without a run
+    w.log->SetBounds(0, 0, 600, 300);
+    w.log->Show();
+    PumpFor(LogShowIntervalMs + 50);
+    HWND list = w.log->LBLog->Handle();
+
+    // A line after a quiet spell is shown at once.
+    w.log->AddLogLine("первая", lfStep);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+
+    for (int i = 0; i < 300; ++i)
+        w.log->AddLogLine("строка " + IntToStr(i), lfPlain);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 303);
+    const LRESULT last = 302;
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == last; }, 2000));
+    RECT client{};
+    GetClientRect(list, &client);
+    const LRESULT rows = client.bottom / SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+    const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+    EXPECT_LE(top, last);
+    EXPECT_GT(top + rows, last);
+    // The list draws again: a line added now shows at once as well.
+    PumpFor(LogShowIntervalMs + 50);
+    w.log->AddLogLine("последняя", lfStep);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), last + 1);
+    w.log->Hide();
+}
+
+// The line under the log names the step at work; it is drawn with the
+// window's next paint, and a hidden one stays hidden.
+TEST(LogLines, TheStepLabelTakesNewTextsAndAHiddenOneStaysHidden)
+{
+    LogWindow w;
+    w.log->RunStarted = true;
+    w.log->Show();
+    PumpFor(50);
+    HWND label = w.log->Lbl_Nfo->Handle();
+    w.log->Lbl_Nfo->SetCaption("Порция данных в обработке: A.DAT");
+    EXPECT_EQ(WindowTextOf(label), "Порция данных в обработке: A.DAT");
+    EXPECT_TRUE(IsWindowVisible(label));
+    w.log->Lbl_Nfo->SetVisible(false);
+    w.log->Lbl_Nfo->SetCaption("B.DAT");
+    PumpFor(50);
+    EXPECT_EQ(WindowTextOf(label), "B.DAT");
+    EXPECT_FALSE(IsWindowVisible(label));
+    w.log->Hide();
 }
