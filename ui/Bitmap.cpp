@@ -78,6 +78,35 @@ void TBitmap::DrawTo(HDC target, int x, int y) const
     DeleteDC(dc);
 }
 
+TBitmap TBitmap::OnBackground(COLORREF colour) const
+{
+    TBitmap copy;
+    if (!handle_)
+        return copy;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP cell = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!cell)
+        return copy;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, cell);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, width_, height_};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    DrawTo(dc, 0, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    copy.Assign(cell);
+    return copy;
+}
+
 HICON TBitmap::MakeIcon() const
 {
     if (!handle_)

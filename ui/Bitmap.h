@@ -28,6 +28,9 @@ public:
     COLORREF TransparentColor() const { return transparentColor_; }
 
     void DrawTo(HDC dc, int x, int y) const;
+    // An opaque copy of the picture as drawn (transparent or not) over a
+    // plain colour: drawn often on that colour, it is much cheaper.
+    TBitmap OnBackground(COLORREF colour) const;
     // An icon of the picture with its transparent colour masked out; the
     // caller owns it (DestroyIcon).
     HICON MakeIcon() const;

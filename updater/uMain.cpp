@@ -259,7 +259,13 @@ void TFLog::LBLogDrawItem(TListBox& list, int index, HDC dc, const RECT& rect, T
     TCanvas canvas(dc);
     canvas.BrushColor = state.Selected ? clHighlight : clWindow;
     canvas.FillRect(rect);
-    BulletImages[colour].DrawTo(dc, rect.left + 4, rect.top + 3);
+    const COLORREF back = ColorToRGB(canvas.BrushColor);
+    BulletCell& bullet = bulletCells_[state.Selected ? 1 : 0][colour];
+    if (bullet.Back != back || bullet.Picture.Empty()) {
+        bullet.Picture = BulletImages[colour].OnBackground(back);
+        bullet.Back = back;
+    }
+    bullet.Picture.DrawTo(dc, rect.left + 4, rect.top + 3);
     canvas.Font = StyledFont(list.Font(), style);
     canvas.Font.Color = state.Selected ? clHighlightText : kLineColours[colour];
     canvas.TextOut(rect.left + 16, rect.top, list.Items()[index]);

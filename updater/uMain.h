@@ -88,6 +88,12 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // A bullet as drawn on one of the list's backgrounds (plain, selected).
+    struct BulletCell {
+        TBitmap Picture;
+        COLORREF Back = CLR_INVALID;
+    };
+    BulletCell bulletCells_[2][4];
     bool linesHeld_ = false;
     DWORD linesShownAt_ = 0;
 
@@ -100,9 +106,9 @@ private:
 };
 
 // Drawing a line as it comes costs more than most of the work it reports.
-constexpr DWORD LogShowIntervalMs = 100;
+constexpr DWORD LogShowIntervalMs = 250;
 // How often a run's step-by-step loops let the window answer the user.
-constexpr DWORD RunPumpIntervalMs = 50;
+constexpr DWORD RunPumpIntervalMs = 100;
 
 extern TFLog* FLog;
 extern AnsiString RecoveryFileName;

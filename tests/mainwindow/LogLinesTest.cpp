@@ -2,11 +2,13 @@
 // colours and weights, and the protocol file's bytes.
 #include "TempFolder.h"
 #include "ProcessDriver.h"
+#include "Screenshot.h"
 #include "WindowDriver.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
+#include "ui/Colors.h"
 #include "updater/uMain.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +152,7 @@ TEST(LogLines, ABurstOfLinesEndsWithTheLastLineSelectedAndInView)
     w.log->RunStarted = true; // the window only, without a run
     w.log->SetBounds(0, 0, 600, 300);
     w.log->Show();
-    PumpFor(LogShowIntervalMs + 50);
+    PumpFor(2 * LogShowIntervalMs + 50);
     HWND list = w.log->LBLog->Handle();
 
     // A line after a quiet spell is shown at once.
@@ -169,7 +171,7 @@ TEST(LogLines, ABurstOfLinesEndsWithTheLastLineSelectedAndInView)
     EXPECT_LE(top, last);
     EXPECT_GT(top + rows, last);
     // The list draws again: a line added now shows at once as well.
-    PumpFor(LogShowIntervalMs + 50);
+    PumpFor(2 * LogShowIntervalMs + 50);
     w.log->AddLogLine("последняя", lfStep);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), last + 1);
     w.log->Hide();
@@ -192,5 +194,60 @@ TEST(LogLines, TheStepLabelTakesNewTextsAndAHiddenOneStaysHidden)
     PumpFor(50);
     EXPECT_EQ(WindowTextOf(label), "B.DAT");
     EXPECT_FALSE(IsWindowVisible(label));
+    w.log->Hide();
+}
+
+// Each line's bullet shows its colour's picture over the line's background,
+// plain or selected, exactly as the picture drawn with its transparent parts.
+TEST(LogLines, BulletsShowTheirPictureOverThePlainAndTheSelectedBackground)
+{
+    LogWindow w;
+    w.log->RunStarted = true;
+    const POINT spot = QuietScreenSpot(0);
+    w.log->SetBounds(spot.x, spot.y, 400, 200);
+    w.log->Show();
+    const LogFlags byColour[4] = {lfPlain, lfCancel, lfRecovery, lfError};
+    for (LogFlags flags : byColour)
+        w.log->AddLogLine("x", flags);
+    w.log->ShowLoggedLines();
+    HWND list = w.log->LBLog->Handle();
+    for (int selected = 0; selected < 2; ++selected) {
+        // The last line stays selected; the others are drawn plain.
+        SendMessageW(list, LB_SETCURSEL, WPARAM(selected ? 5 : -1), 0);
+        PumpFor(50);
+        const WindowPixels shot = CaptureWindow(list);
+        // Item rectangles are in client coordinates; the picture has the frame.
+        RECT frame{};
+        GetWindowRect(list, &frame);
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        origin.x -= frame.left;
+        origin.y -= frame.top;
+        for (int colour = 0; colour < 4; ++colour) {
+            const int index = 2 + colour;
+            if (bool(selected) != (index == 5))
+                continue;
+            RECT item{};
+            SendMessageW(list, LB_GETITEMRECT, WPARAM(index), LPARAM(&item));
+            const TBitmap& bullet = BulletImages[colour];
+            const COLORREF back = ColorToRGB(selected ? clHighlight : clWindow);
+            // Each pixel: the picture's, or the background where the picture has its key colour.
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, bullet.Handle());
+            int differing = 0, checked = 0;
+            for (int y = 0; y < bullet.Height() && item.top + 3 + y < item.bottom; ++y)
+                for (int x = 0; x < bullet.Width(); ++x) {
+                    const COLORREF own = GetPixel(dc, x, y);
+                    const COLORREF want = own == bullet.TransparentColor() ? back : own;
+                    ++checked;
+                    if (shot.At(origin.x + item.left + 4 + x, origin.y + item.top + 3 + y) != want)
+                        ++differing;
+                }
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            EXPECT_GT(checked, 50);
+            EXPECT_EQ(differing, 0) << "colour " << colour << (selected ? " selected" : "");
+        }
+    }
     w.log->Hide();
 }
