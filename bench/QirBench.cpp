@@ -25,7 +25,9 @@
 #include "updater/Usum32.h"
 #include "updater/uBackup.h"
 #include "updater/uMain.h"
+#include "updater/uMsgForm.h"
 #include "updater/uPatch.h"
+#include "updater/uTexts.h"
 #include "updater/uUnpack.h"
 
 #include <algorithm>
@@ -64,6 +66,20 @@ double Best(int tries, const std::function<void()>& work)
 {
     double best = 1e30;
     for (int i = 0; i < tries; ++i) {
+        double t0 = Now();
+        work();
+        best = std::min(best, Now() - t0);
+    }
+    return best;
+}
+
+// The same, with the outputs of the previous try removed first (not timed):
+// writing over existing files costs more than writing new ones.
+double Best(int tries, const std::function<void()>& prepare, const std::function<void()>& work)
+{
+    double best = 1e30;
+    for (int i = 0; i < tries; ++i) {
+        prepare();
         double t0 = Now();
         work();
         best = std::min(best, Now() - t0);
@@ -136,6 +152,16 @@ void PlainCopy(const AnsiString& from, const AnsiString& to)
             Die("cannot write " + to);
     CloseHandle(in);
     CloseHandle(out);
+}
+
+// A copy that is on the disk when it returns, as a backup must be.
+void PlainCopyDurable(const AnsiString& from, const AnsiString& to)
+{
+    PlainCopy(from, to);
+    HANDLE h = CreateFileW(ToWide(to).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE || !FlushFileBuffers(h))
+        Die("cannot flush " + to);
+    CloseHandle(h);
 }
 
 // Inflates one payload of the container into a file, the plain zlib way.
@@ -436,11 +462,14 @@ void MeasureSum32(const Sample& s, int tries)
 void MeasureUnpack(const Sample& s, int tries)
 {
     const AnsiString dir = s.Scratch + "unpack\\";
-    ForceDirectories(dir);
+    const auto fresh = [&] {
+        RemoveTree(dir);
+        ForceDirectories(dir);
+    };
     uint64_t bytes = 0;
     for (const FileInfo& f : s.Whole)
         bytes += f.Size;
-    const double plain = Best(tries, [&] {
+    const double plain = Best(tries, fresh, [&] {
         HANDLE c = OpenRead(s.SupContainer);
         for (size_t i = 0; i < s.Whole.size(); ++i)
             PlainInflate(c, s.PayloadPos[i], s.PayloadSize[i], dir + UIntToStr(uint32_t(i)) + ".dat");
@@ -448,7 +477,7 @@ void MeasureUnpack(const Sample& s, int tries)
     });
     UpdateJob job;
     InitUpdateJob(job);
-    const double ours = Best(tries, [&] {
+    const double ours = Best(tries, fresh, [&] {
         job.ContainerStream = std::make_unique<TFileStream>(s.SupContainer, fmOpenRead | fmShareDenyWrite);
         for (size_t i = 0; i < s.Whole.size(); ++i)
             if (!InflateEntryToFile(job, dir + UIntToStr(uint32_t(i)) + ".dat", s.PayloadPos[i],
@@ -465,11 +494,12 @@ void MeasureUnpack(const Sample& s, int tries)
 void MeasurePatch(const Sample& s, int tries)
 {
     const AnsiString source = s.SupPkg + DbName, result = s.Scratch + "main.new";
-    const double plain = Best(tries, [&] {
+    const auto fresh = [&] { DeleteFile(result); };
+    const double plain = Best(tries, fresh, [&] {
         PlainRead(source);
         PlainWrite(result, s.NewDbSize);
     });
-    const double ours = Best(tries, [&] {
+    const double ours = Best(tries, fresh, [&] {
         if (!ApplyPatchFile(source, result, s.DiffFileName))
             Die("ApplyPatchFile failed");
     });
@@ -488,8 +518,7 @@ void MeasureCopy(const Sample& s, int tries)
         copied.push_back(f.Name);
     copied.push_back(DbName);
     const AnsiString plainDir = s.Scratch + "plain\\";
-    const double plain = Best(tries, [&] {
-        RemoveTree(plainDir);
+    const double plain = Best(tries, [&] { RemoveTree(plainDir); }, [&] {
         for (const AnsiString& name : copied) {
             ForceDirectories(ExtractFileDir(plainDir + name));
             PlainCopy(s.UpdPkg + name, plainDir + name);
@@ -499,8 +528,7 @@ void MeasureCopy(const Sample& s, int tries)
 
     LogCapture log;
     const AnsiString dest = s.Scratch + "copy\\QIR5_3110\\";
-    const double ours = Best(tries, [&] {
-        RemoveTree(s.Scratch + "copy");
+    const double ours = Best(tries, [&] { RemoveTree(s.Scratch + "copy"); }, [&] {
         UpdateJob job;
         InitUpdateJob(job);
         job.ProductDir = s.UpdPkg;
@@ -531,8 +559,14 @@ void MeasureCopy(const Sample& s, int tries)
     });
     RemoveTree(s.Scratch + "copy");
     DeleteFile(RecoveryFileName);
-    Table.push_back({"package copy of an update / plain file-by-file copy", Secs(ours), Secs(plain),
-                     Fmt("%.2fx", ours / plain), "-"});
+    // The question before the copy, answered at once, is left out.
+    const double question = Best(tries, [&] {
+        DialogAnswerer yes;
+        yes.ThenClick("Да");
+        AskYesNo(FormatText3(1168, dest, s.UpdPkg, dest));
+    });
+    Table.push_back({"package copy of an update / plain file-by-file copy", Secs(ours - question), Secs(plain),
+                     Fmt("%.2fx", (ours - question) / plain), "-"});
 }
 
 // ---- whole runs of the real program -----------------------------------------
@@ -685,6 +719,80 @@ double LowerBoundUpdate(const Sample& s)
     return t;
 }
 
+// The steps a careful update cannot leave out, done the plain way: read
+// the program file (its self-check), make a durable backup of every file it
+// replaces, patch, inflate, read every result again (its sum) and remove the
+// backup. What a run takes beyond this is the updater's own.
+double PlainStepsSupplement(const Sample& s)
+{
+    const AnsiString dir = s.Scratch + "steps\\", backup = dir + "backup\\";
+    ForceDirectories(backup);
+    const double t = Best(1, [&] {
+        PlainRead(s.SupContainer);
+        PlainCopyDurable(s.SupPkg + DbName, backup + "main.qdb");
+        for (size_t i = 0; i < s.Whole.size(); ++i)
+            PlainCopyDurable(s.SupPkg + s.Whole[i].Name, backup + UIntToStr(uint32_t(i)) + ".dat");
+        PlainRead(s.SupPkg + DbName);
+        PlainWrite(dir + "main.qdb", s.NewDbSize);
+        HANDLE c = OpenRead(s.SupContainer);
+        for (size_t i = 0; i < s.Whole.size(); ++i)
+            PlainInflate(c, s.PayloadPos[i], s.PayloadSize[i], dir + UIntToStr(uint32_t(i)) + ".dat");
+        CloseHandle(c);
+        PlainRead(dir + "main.qdb");
+        for (size_t i = 0; i < s.Whole.size(); ++i)
+            PlainRead(dir + UIntToStr(uint32_t(i)) + ".dat");
+        RemoveTree(backup);
+    });
+    RemoveTree(dir);
+    return t;
+}
+
+// The same for an update: the package is copied to the new folder (nothing
+// to back up), then patched and unpacked there.
+double PlainStepsUpdate(const Sample& s)
+{
+    const AnsiString dir = s.Scratch + "steps\\";
+    const double t = Best(1, [&] {
+        PlainRead(s.UpdContainer);
+        for (const FileInfo& f : s.Kept) {
+            ForceDirectories(ExtractFileDir(dir + f.Name));
+            PlainCopy(s.UpdPkg + f.Name, dir + f.Name);
+        }
+        PlainRead(s.UpdPkg + DbName);
+        ForceDirectories(dir + "DB");
+        PlainWrite(dir + DbName, s.NewDbSize);
+        HANDLE c = OpenRead(s.SupContainer); // the same payloads as the update's
+        for (size_t i = 0; i < s.Whole.size(); ++i) {
+            ForceDirectories(ExtractFileDir(dir + s.Whole[i].Name));
+            PlainInflate(c, s.PayloadPos[i], s.PayloadSize[i], dir + s.Whole[i].Name);
+        }
+        CloseHandle(c);
+        PlainRead(dir + DbName);
+        for (const FileInfo& f : s.Whole)
+            PlainRead(dir + f.Name);
+    });
+    RemoveTree(dir);
+    return t;
+}
+
+// A run with nothing to do: the bare program file (no container) fails its
+// self-check at once. The time from its start to its end button is what
+// every run pays for the process and its window.
+double StartCost(const Sample& s)
+{
+    const AnsiString bare = s.Scratch + "bare\\qir_update.exe";
+    ForceDirectories(ExtractFileDir(bare));
+    WriteBytes(bare, ReadBytes(BuiltProgramFile()));
+    const double t = Best(2, [&] {
+        ProcessDriver run(bare, "", ExtractFilePath(bare));
+        if (!run.Started() || !run.WaitForEnd(nullptr, 60000))
+            Die("the bare program did not end");
+        run.Close(30000);
+    });
+    RemoveTree(s.Scratch + "bare");
+    return t;
+}
+
 AnsiString Mb(uint64_t bytes) { return Fmt("%.1f MB", double(bytes) / 1048576.0); }
 
 } // namespace
@@ -718,13 +826,20 @@ int wmain(int argc, wchar_t** argv)
     MeasureCopy(s, tries);
 
     const double supBound = LowerBoundSupplement(s);
+    const double supSteps = PlainStepsSupplement(s);
     RunFigures sup = WholeRun(s.SupContainer, s.SupPkg, false);
     Table.push_back({"whole supplement / read inputs + write outputs once", Secs(sup.Seconds), Secs(supBound),
                      Fmt("%.2fx", sup.Seconds / supBound), "<= 1.50x"});
+    Table.push_back({"whole supplement / its steps done plainly", Secs(sup.Seconds), Secs(supSteps),
+                     Fmt("%.2fx", sup.Seconds / supSteps), "-"});
     const double updBound = LowerBoundUpdate(s);
+    const double updSteps = PlainStepsUpdate(s);
     RunFigures upd = WholeRun(s.UpdContainer, s.UpdPkg, true);
     Table.push_back({"whole update / read inputs + write outputs once", Secs(upd.Seconds), Secs(updBound),
                      Fmt("%.2fx", upd.Seconds / updBound), "<= 1.50x"});
+    Table.push_back({"whole update / its steps done plainly", Secs(upd.Seconds), Secs(updSteps),
+                     Fmt("%.2fx", upd.Seconds / updSteps), "-"});
+    Table.push_back({"a run with nothing to do (start to end button)", Secs(StartCost(s)), "-", "-", "-"});
     Table.push_back({"peak working set, supplement / update", Mb(sup.PeakWorkingSet), Mb(upd.PeakWorkingSet), "-",
                      "bounded"});
     Table.push_back({"peak pagefile usage, supplement / update", Mb(sup.PeakPagefile), Mb(upd.PeakPagefile), "-",
