@@ -439,7 +439,7 @@ TEST(PerformUpdate, AnEmptyEntryListGoesStraightToTheConfigurationStep)
         FileTree package = Package();
         package[CfgName] = CfgFileBytes(original, {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
                                                    texts[6], texts[7], texts[8], texts[9]}) +
-                           AnsiString(40, 'z'); // bytes behind the texts: kept
+                           AnsiString(400, 'z'); // bytes behind the texts: kept, longer than any new folder
         Bench b(kind == Supplement, package, {});
         b.job.CleanCopy = kind == CleanUpdate;
         ASSERT_TRUE(b.Perform()) << kind;
