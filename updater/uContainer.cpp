@@ -9,10 +9,15 @@
 #include "updater/uEdition.h"
 #include "updater/uExecutor.h"
 #include "updater/uMain.h"
+#include "updater/uRecovery.h"
 #include "updater/uTexts.h"
 
 #include <exception>
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
+#include <windows.h>
 
 namespace {
 
@@ -95,26 +100,74 @@ bool IsDeviceName(std::string_view part)
            base[3] >= '0' && base[3] <= '9';
 }
 
+// A text of the container as a log line shows it: a NUL would end the
+// shown line short of its copy in the protocol, a line break would split
+// the protocol's line in two.
+AnsiString Shown(const AnsiString& text)
+{
+    AnsiString shown = text;
+    for (char& c : shown)
+        if (c == '\0' || c == '\r' || c == '\n')
+            c = '?';
+    return shown;
+}
+
 // The texts of the reader's own refusals: they have no string resource.
 AnsiString BadVersionText(const AnsiString& version)
 {
     return (LangIF == 1 ? AnsiString("Недопустимый номер редакции в обновлении: \"")
                         : AnsiString("Неприпустимий номер редакції в оновленні: \"")) +
-           version + "\"";
+           Shown(version) + "\"";
 }
 
 AnsiString BadNameText(const AnsiString& name)
 {
     return (LangIF == 1 ? AnsiString("Недопустимое имя файла в обновлении: \"")
                         : AnsiString("Неприпустиме ім'я файлу в оновленні: \"")) +
-           name + "\"";
+           Shown(name) + "\"";
 }
 
 AnsiString DuplicateNameText(const AnsiString& name)
 {
     return (LangIF == 1 ? AnsiString("Файл повторяется в обновлении: \"")
                         : AnsiString("Файл повторюється в оновленні: \"")) +
-           name + "\"";
+           Shown(name) + "\"";
+}
+
+// The path with every part under its long name; empty when it does not exist.
+AnsiString LongPathOf(const AnsiString& path)
+{
+    const WideString wide = ToWide(path);
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetLongPathNameW(wide.c_str(), buffer.data(), DWORD(buffer.size()));
+        if (n == 0)
+            return {};
+        if (n < buffer.size())
+            return ToAnsi(std::wstring_view(buffer.data(), n));
+        buffer.resize(n + 1);
+    }
+}
+
+// A name whose existing parts the package folder knows under other, long
+// names: a short alias names a file a second time, past the check for
+// repeated names, and the backup and its replay would take the two names
+// for two files.
+bool IsShortAlias(const AnsiString& folder, const AnsiString& name)
+{
+    const AnsiString longFolder = WithTrailingBackslash(LongPathOf(folder));
+    if (longFolder.size() <= 1)
+        return false;
+    for (size_t to = name.find('\\');; to = name.find('\\', to + 1)) {
+        const AnsiString part = name.substr(0, to);
+        const AnsiString found = LongPathOf(folder + part);
+        if (found.empty())
+            return false; // the rest is new
+        if (AnsiUpperCase(found) != AnsiUpperCase(longFolder + part))
+            return true;
+        if (to == AnsiString::npos)
+            return false;
+    }
 }
 
 // Reads of the container that refuse any range outside [lo, hi): a length or
@@ -244,7 +297,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
         return IndexEnd::Failed;
     }
 
-    FLog->AddLogLine(FormatText1(1122, job.SourceVersion), lfInfo);
+    FLog->AddLogLine(FormatText1(1122, Shown(job.SourceVersion)), lfInfo);
     for (uint32_t b : job.Builds)
         if (b >= 256)
             FLog->AddLogLine(FormatText1(1124, UIntToStr(b)), lfPlain);
@@ -282,6 +335,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
     FLog->AddLogLine(FormatText1(1128, job.ModeName), lfInfo);
     bracket.Open();
     std::map<AnsiString, uint8_t> seen; // upper-cased name -> kind of its first item
+    std::set<std::pair<AnsiString, uint32_t>> variants; // upper-cased name and variant number
     bool rejected = false;
     int64_t pos = containerStart;
     for (uint32_t i = 0; i < n; ++i) {
@@ -308,13 +362,22 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
         const bool known = kind < ikPlaceholder;
         if (!known)
             allKnown = false;
-        FLog->AddLogLine(AnsiString(known ? KindNames[kind] : UnknownKindName) + ", \"" + e.Name + "\"", lfStep);
+        FLog->AddLogLine(AnsiString(known ? KindNames[kind] : UnknownKindName) + ", \"" + Shown(e.Name) + "\"", lfStep);
         if (known) {
             auto [first, added] = seen.emplace(upper, kind);
-            if (!IsSafeItemName(e.Name)) {
+            bool repeated = !added && !(kind == ikAddRepm && first->second == ikAddRepm);
+            // The variants of a file each have their own number: with two of
+            // one number the second's backup finds the file gone and records
+            // it as new, and a replay deletes what the first's put back.
+            if (kind == ikAddRepm && !variants.emplace(upper, e.DiffSum).second)
+                repeated = true;
+            // The container is read up to the last item, and a replay could
+            // not put it back while it runs: no item replaces it.
+            const bool container = AnsiUpperCase(job.ProductDir + e.Name) == AnsiUpperCase(job.ContainerPath);
+            if (!IsSafeItemName(e.Name) || IsShortAlias(job.ProductDir, e.Name) || container) {
                 FLog->AddLogLine(BadNameText(e.Name), lfError);
                 rejected = true;
-            } else if (!added && !(kind == ikAddRepm && first->second == ikAddRepm)) {
+            } else if (repeated) {
                 FLog->AddLogLine(DuplicateNameText(e.Name), lfError);
                 rejected = true;
             }
@@ -391,6 +454,10 @@ bool IsSafeItemName(const AnsiString& name)
         // Windows drops a closing point or blank: "qir.exe." would be "qir.exe".
         if (part.empty() || part == "." || part == ".." || part.back() == '.' || part.back() == ' ' ||
             IsDeviceName(part))
+            return false;
+        // The backup folder holds what a failed run puts back: an item there
+        // would overwrite a copy before the replay reads it.
+        if (from == 0 && AnsiUpperCase(AnsiString(part)) == WithoutTrailingBackslash(BackupFolderName))
             return false;
         if (to == AnsiString::npos)
             return true;

@@ -42,8 +42,11 @@ constexpr uint32_t GrowthSpace = 8;
 // header into the job, lists the items in the log and names the recovery and
 // protocol files after the target version. One log level below the caller.
 // False when a field lies outside the container, the target version or an
-// item name is not safe to use, the installation does not fit, or an item's
-// kind is unknown; the caller adds its own failure line.
+// item name is not safe to use (or names the container file itself), two
+// items name one file (in any case of letters, as a short alias of a
+// package file, or as two variants of one number), the installation does
+// not fit, or an item's kind is unknown; the caller adds its own failure
+// line.
 bool ReadContainerIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize);
 
 // The target version goes into file names and into the configuration
@@ -52,7 +55,8 @@ bool IsSafeTargetVersion(const AnsiString& version);
 
 // An item's name is a path below the package folder: not empty, relative,
 // without drive, ":", "/", wildcards, control characters, empty, "." or ".."
-// parts, parts ending in a point or blank, device names, or a closing "\".
+// parts, parts ending in a point or blank, device names, or a closing "\";
+// and not inside the run's backup folder.
 bool IsSafeItemName(const AnsiString& name);
 
 // RecoveryFileName and ProtocolFileName of the run in productDir (which ends
