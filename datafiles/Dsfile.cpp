@@ -2,6 +2,7 @@
 
 #include "datafiles/Dpath.h"
 #include "messages/Zmsg.h"
+#include "rtl/ChangeHook.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
@@ -52,6 +53,10 @@ bool SFile::SFileOpen(DWORD access, DWORD disposition)
 {
     WideString wide = ToWide(name_);
     for (int attempt = 0; attempt < SFileOpenTries; ++attempt) {
+        if (disposition != OPEN_EXISTING)
+            BeforeFileChange("create", name_);
+        else if (access & GENERIC_WRITE)
+            BeforeFileChange("open", name_);
         HANDLE h = CreateFileW(wide.c_str(), access, ShareOf(mode_), nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -127,6 +132,7 @@ int SFile::SWrite(const char* buffer, int count)
     if (count <= 0)
         return 0;
     DWORD put = 0;
+    BeforeFileChange("write", name_);
     if (!WriteFile(Handle(), buffer, DWORD(count), &put, nullptr))
         RaiseWin(name_, GetLastError());
     return int(put);
@@ -231,6 +237,7 @@ void SFile::CopyTo(const AnsiString& target)
     FlushWriteBuffer();
     unsigned long position = Tell();
     handle_.Close();
+    BeforeFileChange("copy", name_, physical);
     if (!CopyFileW(ToWide(name_).c_str(), ToWide(physical).c_str(), FALSE))
         RaiseWin(name_ + "=>" + physical, GetLastError());
     XOpen(position);

@@ -1,5 +1,6 @@
 #include "rtl/FileStream.h"
 
+#include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
 
@@ -23,12 +24,15 @@ TFileStream::TFileStream(const AnsiString& fileName, unsigned mode) : fileName_(
     WideString wide = ToWide(fileName);
     HANDLE h;
     if ((mode & 0xFF00) == fmCreate) {
+        BeforeFileChange("create", fileName);
         h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, ShareFlags(mode & 0xFF), nullptr,
                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(GetLastError()));
     } else {
         static const DWORD access[3] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
+        if ((mode & 3) != fmOpenRead)
+            BeforeFileChange("open", fileName);
         h = CreateFileW(wide.c_str(), access[(mode & 3) % 3], ShareFlags(mode), nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
@@ -58,6 +62,7 @@ size_t TFileStream::Write(const void* buffer, size_t count)
     while (total < count) {
         DWORD chunk = DWORD(std::min<size_t>(count - total, 1u << 30));
         DWORD put = 0;
+        BeforeFileChange("write", fileName_);
         if (!WriteFile(handle_.Get(), p + total, chunk, &put, nullptr) || put == 0)
             break;
         total += put;
@@ -107,6 +112,7 @@ void TFileStream::SetSize(int64_t size)
 {
     int64_t keep = Position();
     Seek(size, SeekOrigin::Begin);
+    BeforeFileChange("size", fileName_);
     if (!SetEndOfFile(handle_.Get()))
         throw EWriteError("Cannot set the size of \"" + fileName_ + "\". " + SysErrorMessage(GetLastError()));
     Seek(std::min(keep, size), SeekOrigin::Begin);

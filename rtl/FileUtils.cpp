@@ -1,5 +1,6 @@
 #include "rtl/FileUtils.h"
 
+#include "rtl/ChangeHook.h"
 #include "rtl/StrUtils.h"
 
 #include <shellapi.h>
@@ -17,15 +18,29 @@ bool DirectoryExists(const AnsiString& name)
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool DeleteFile(const AnsiString& name) { return DeleteFileW(ToWide(name).c_str()) != 0; }
+bool DeleteFile(const AnsiString& name)
+{
+    BeforeFileChange("delete", name);
+    return DeleteFileW(ToWide(name).c_str()) != 0;
+}
 
 bool RenameFile(const AnsiString& from, const AnsiString& to)
 {
+    BeforeFileChange("rename", from, to);
     return MoveFileW(ToWide(from).c_str(), ToWide(to).c_str()) != 0;
 }
 
-bool CreateDir(const AnsiString& name) { return CreateDirectoryW(ToWide(name).c_str(), nullptr) != 0; }
-bool RemoveDir(const AnsiString& name) { return RemoveDirectoryW(ToWide(name).c_str()) != 0; }
+bool CreateDir(const AnsiString& name)
+{
+    BeforeFileChange("mkdir", name);
+    return CreateDirectoryW(ToWide(name).c_str(), nullptr) != 0;
+}
+
+bool RemoveDir(const AnsiString& name)
+{
+    BeforeFileChange("rmdir", name);
+    return RemoveDirectoryW(ToWide(name).c_str()) != 0;
+}
 
 bool ForceDirectories(const AnsiString& name)
 {

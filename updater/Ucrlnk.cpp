@@ -1,5 +1,6 @@
 #include "updater/Ucrlnk.h"
 
+#include "rtl/ChangeHook.h"
 #include "rtl/FileUtils.h"
 
 #include <objbase.h>
@@ -211,6 +212,7 @@ bool DeleteDesktopShortcut(const AnsiString& name)
         return false;
     if (!FileExists(file))
         return true;
+    BeforeFileChange("delete", file);
     return DeleteFileW(ToWide(file).c_str()) != 0;
 }
 
@@ -235,7 +237,9 @@ bool CreateDesktopShortcut(const AnsiString& target, const AnsiString& name, con
     AnsiString file = ShortcutFile(name);
     if (file.empty())
         return false;
+    BeforeFileChange("delete", file);
     DeleteFileW(ToWide(file).c_str());
+    BeforeFileChange("shortcut", file);
     bool made = CreateShellLink(target, workingFolder, ToWide(file), "", name);
     UpdateWindow(GetDesktopWindow());
     return made;

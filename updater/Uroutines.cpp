@@ -1,5 +1,7 @@
 #include "updater/Uroutines.h"
 
+#include "rtl/ChangeHook.h"
+
 #include <charconv>
 
 AnsiString DequotePath(const AnsiString& text)
@@ -69,8 +71,11 @@ bool DeleteFileForced(const AnsiString& name, DWORD& error)
     }
     CloseHandle(h);
     DWORD attr = GetFileAttributesW(wide.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
+        BeforeFileChange("attrib", name);
         SetFileAttributesW(wide.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    }
+    BeforeFileChange("delete", name);
     bool deleted = DeleteFileW(wide.c_str()) != 0;
     error = GetLastError();
     return deleted;

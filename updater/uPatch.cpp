@@ -1,5 +1,6 @@
 #include "updater/uPatch.h"
 
+#include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
@@ -66,7 +67,7 @@ private:
 // then fails a write instead of faulting inside a copy.
 class ResultWriter {
 public:
-    explicit ResultWriter(HANDLE file) : file_(file), buffer_(BufferSize) {}
+    ResultWriter(HANDLE file, const AnsiString& path) : file_(file), path_(path), buffer_(BufferSize) {}
 
     bool Put(const uint8_t* data, uint64_t count)
     {
@@ -105,6 +106,7 @@ private:
     {
         while (count > 0) {
             DWORD put = 0;
+            BeforeFileChange("write", path_);
             if (!WriteFile(file_, data, count, &put, nullptr) || put == 0)
                 return false;
             data += put;
@@ -114,6 +116,7 @@ private:
     }
 
     HANDLE file_;
+    const AnsiString& path_;
     std::vector<uint8_t> buffer_;
     size_t used_ = 0;
     bool ok_ = true;
@@ -192,7 +195,13 @@ bool SeekTo(HANDLE file, uint64_t pos)
     return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
 }
 
-bool SetFileEnd(HANDLE file, uint64_t size) { return SeekTo(file, size) && SetEndOfFile(file); }
+bool SetFileEnd(HANDLE file, const AnsiString& path, uint64_t size)
+{
+    if (!SeekTo(file, size))
+        return false;
+    BeforeFileChange("size", path);
+    return SetEndOfFile(file) != 0;
+}
 
 } // namespace
 
@@ -205,18 +214,19 @@ bool ApplyPatchFile(const AnsiString& sourcePath, const AnsiString& resultPath, 
     if (!CheckDifference(diff, source.Size(), plan))
         return false;
 
+    BeforeFileChange("create", resultPath);
     UniqueHandle result(CreateFileW(ToWide(resultPath).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!result)
         return false;
     // The whole size is claimed first, so a disk that cannot hold the result
     // says so before anything is written.
-    if (!SetFileEnd(result.Get(), plan.ResultSize) || !SeekTo(result.Get(), 0))
+    if (!SetFileEnd(result.Get(), resultPath, plan.ResultSize) || !SeekTo(result.Get(), 0))
         return false;
-    ResultWriter out(result.Get());
+    ResultWriter out(result.Get(), resultPath);
     if (!WriteResult(source, diff, plan, out))
         return false;
-    return SetFileEnd(result.Get(), plan.ResultSize);
+    return SetFileEnd(result.Get(), resultPath, plan.ResultSize);
 }
 
 // ---- BINDIFF worker -------------------------------------------------------

@@ -68,8 +68,9 @@ private:
     bool PrepareSupplement();
     bool PrepareUpdateCopy(uint64_t size);
     void ManualRecoveryLines(const AnsiString& third);
-    // A replay whose exception is a failure of the replay, logged.
-    bool Replay();
+    // A replay whose exception is a failure of the replay, logged;
+    // runFinished as RecoverFromBackup sets it.
+    bool Replay(bool& runFinished);
 
     UpdateJob& job_;
     AnsiString name_;     // the container's file name
@@ -172,10 +173,10 @@ bool Preparation::ReadTargetVersion()
     return IsSafeTargetVersion(version);
 }
 
-bool Preparation::Replay()
+bool Preparation::Replay(bool& runFinished)
 {
     try {
-        return RecoverFromBackup();
+        return RecoverFromBackup(&runFinished);
     } catch (const std::exception& e) {
         FLog->AddLogLine(FormatText1(1040, e.what()), lfError);
         return false;
@@ -210,7 +211,8 @@ bool Preparation::RecoverFailedRun()
         ManualRecoveryLines(backupDir_);
         return FailLine();
     }
-    bool replayed = Replay();
+    bool runFinished = false;
+    bool replayed = Replay(runFinished);
     if (replayed && DirectoryExists(backupDir_)) {
         // A backup folder left behind would stop every later start here;
         // the recovery file stays until it is gone.
@@ -223,6 +225,12 @@ bool Preparation::RecoverFailedRun()
     }
     DeleteFile(RecoveryFileName);
     FLog->AddLogLine(FormatText1(1136, "OK"), lfEcho);
+    // The broken run had made every change: its result stands, and this
+    // container has nothing left to do to the package.
+    if (runFinished) {
+        job_.RunCancelled = true;
+        return true;
+    }
     if (!AskYesNo(LoadLangStr(1070))) {
         job_.RunCancelled = true;
         FLog->AddLogLine(LoadLangStr(1162), lfCancel);
@@ -292,12 +300,16 @@ bool Preparation::SecondRecoveryCheck()
     // Left by a run that made no backup folder, an update for one.
     FLog->AddLogLine(FormatText1(1080, name_), lfCancel);
     FLog->AddLogLine(LoadLangStr(1082), lfRecovery);
-    if (!Replay())
+    bool runFinished = false;
+    if (!Replay(runFinished))
         return FailLine();
     DeleteFile(RecoveryFileName);
     g_calls.Wait(5);
     if (FileExists(RecoveryFileName))
         FLog->AddLogLine(FormatText1(1022, RecoveryFileName), lfFail);
+    // As after a replay with the backup folder: the broken run's result stands.
+    if (runFinished)
+        job_.RunCancelled = true;
     return true;
 }
 
@@ -400,8 +412,12 @@ bool Preparation::Run(const AnsiString& containerPath)
     FLog->AddLogLine(LoadLangStr(1086), lfStep);
     if (!ReadContainerIndex(job_, start_, fileSize_))
         return FailLine();
+    if (!SecondRecoveryCheck())
+        return false;
+    if (job_.RunCancelled)
+        return true;
     uint64_t size = 0;
-    if (!SecondRecoveryCheck() || !MeasureProduct(size))
+    if (!MeasureProduct(size))
         return false;
     return job_.SupplementMode ? PrepareSupplement() : PrepareUpdateCopy(size);
 }

@@ -1,5 +1,6 @@
 #include "updater/uRecovery.h"
 
+#include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* LineEnd = "\r\n";
 constexpr const char* CommitLine = "C";
+constexpr const char* RolledBackLine = "R";
 constexpr char Separator = '|';
 // Far beyond any run's file (a line per package file), and small enough to
 // hold in memory; a larger file is not one this program wrote.
@@ -159,6 +161,7 @@ public:
     }
 
     bool Run();
+    bool RunFinished() const { return committed_; }
 
 private:
     struct Line {
@@ -172,7 +175,7 @@ private:
     void CleanUp();
     void RemoveWorkFilesOf(const AnsiString& line);
     void RemoveWorkFiles(const AnsiString& target);
-    bool AppendCommit();
+    bool AppendRolledBack();
 
     // The target and backup of a "BF" or "BL" line; false when it has no
     // separator (the caller decides what that means).
@@ -200,7 +203,8 @@ private:
     AnsiString destKey_;
     std::vector<AnsiString> lines_;
     bool endsWithLineEnd_ = true;
-    bool committed_ = false;
+    bool committed_ = false;   // by the run: all its changes were made
+    bool rolledBack_ = false;  // by a replay: all the run's changes were undone
     bool result_ = true;
     TStringList work_;
 };
@@ -224,9 +228,12 @@ void Replay::ReadLines()
         lines_.push_back(text.substr(start, end - start));
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
-    for (const AnsiString& line : lines_)
+    for (const AnsiString& line : lines_) {
         if (line == CommitLine)
             committed_ = true;
+        else if (line == RolledBackLine)
+            rolledBack_ = true;
+    }
 }
 
 bool Replay::IsPackageOrAbove(const AnsiString& key) const
@@ -349,8 +356,10 @@ void Replay::RestoreBackup(const AnsiString& line, bool& stop)
     // A read-only target would refuse the copy.
     WideString wideTarget = ToWide(target);
     DWORD attr = GetFileAttributesW(wideTarget.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
+        BeforeFileChange("attrib", target);
         SetFileAttributesW(wideTarget.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    }
     if (!CopyFileStream(backup, target) || !FlushFileToDisk(target)) {
         FLog->AddLogLine(FormatText2(1026, backup, target), lfError);
         FLog->AddLogLine(LoadLangStr(1006), lfFail);
@@ -444,7 +453,7 @@ void Replay::RemoveWorkFilesOf(const AnsiString& line)
         RemoveWorkFiles(target);
 }
 
-bool Replay::AppendCommit()
+bool Replay::AppendRolledBack()
 {
     try {
         TFileStream stream(fileName_, fmOpenReadWrite | fmShareExclusive);
@@ -453,7 +462,7 @@ bool Replay::AppendCommit()
             stream.Seek(0, SeekOrigin::End);
             stream.WriteBuffer(LineEnd, 2);
         }
-        WriteRecoveryLine(stream, CommitLine);
+        WriteRecoveryLine(stream, RolledBackLine);
         return true;
     } catch (const Exception& e) {
         FLog->AddLogLine(FormatText1(1040, e.Message), lfError);
@@ -463,7 +472,7 @@ bool Replay::AppendCommit()
 
 void Replay::CleanUp()
 {
-    if (committed_)
+    if (committed_ || rolledBack_)
         for (const AnsiString& line : lines_)
             RemoveWorkFilesOf(line);
     if (!DeleteFolderTree(work_, backup_))
@@ -474,7 +483,7 @@ bool Replay::Run()
 {
     ReadLines();
     FindDestination();
-    if (!committed_) {
+    if (!committed_ && !rolledBack_) {
         for (const AnsiString& line : lines_) {
             bool stop = false;
             try {
@@ -487,9 +496,9 @@ bool Replay::Run()
                 return false;
         }
         // The package is whole again: from here on only the clean-up is left.
-        if (!result_ || !AppendCommit())
+        if (!result_ || !AppendRolledBack())
             return false;
-        committed_ = true;
+        rolledBack_ = true;
     }
     try {
         CleanUp();
@@ -545,9 +554,12 @@ void RecordShortcut(TFileStream& stream, const AnsiString& name) { WriteRecovery
 
 void RecordCommit(TFileStream& stream) { WriteRecoveryLine(stream, CommitLine); }
 
-bool RecoverFromBackup()
+bool RecoverFromBackup(bool* runFinished)
 {
     ReplayLogScope scope;
     Replay replay(RecoveryFileName);
-    return replay.Run();
+    const bool ok = replay.Run();
+    if (runFinished)
+        *runFinished = replay.RunFinished();
+    return ok;
 }

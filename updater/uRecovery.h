@@ -14,6 +14,7 @@
 //   D<folder>             delete the whole folder tree
 //   L<name>               delete the desktop shortcut <name>.lnk
 //   C                     commit: every change of the run is complete
+//   R                     rolled back: a replay undid every change of the run
 //
 // The separator "|" splits at its first occurrence. Any other line, and an
 // empty one, is skipped.
@@ -29,14 +30,16 @@
 // change that can have happened, and a committed run is never rolled back.
 //
 // Replay (RecoverFromBackup):
-// - A file without the commit line is rolled back: its lines are replayed
-//   in file order, then the commit line is appended (the package is whole
-//   again), then the clean-up runs. A file with the commit line gets the
-//   clean-up only. The clean-up removes the work files ("$S$", "$D$") of
-//   every target a "BF", "BL" or "F" line names, and the package's backup
-//   folder "~BACKUP.~UP\" with everything in it, whether or not its own "D"
-//   line was written (during the rollback that line is left for the
-//   clean-up).
+// - A file without the commit line or the "R" line is rolled back: its
+//   lines are replayed in file order, then the line "R" is appended (the
+//   package is whole again, as before the run), then the clean-up runs. A
+//   file with the commit line or the "R" line gets the clean-up only; the
+//   caller learns which of the two it was, since after a committed run the
+//   update is done and after a rollback it is still to be made. The
+//   clean-up removes the work files ("$S$", "$D$") of every target a "BF",
+//   "BL" or "F" line names, and the package's backup folder "~BACKUP.~UP\"
+//   with everything in it, whether or not its own "D" line was written
+//   (during the rollback that line is left for the clean-up).
 // - Backup copies stay until the clean-up removes the backup folder, so a
 //   replay that is broken off can be repeated from the start.
 // - A last line without its line end was cut while it was written; the
@@ -78,5 +81,7 @@ void RecordCommit(TFileStream& stream);
 
 // Replays the file named by RecoveryFileName, as described above. True when
 // every command succeeded (an empty file too); the caller deletes the file
-// then. Raises when the file cannot be read, before anything is replayed.
-bool RecoverFromBackup();
+// then. runFinished, when given, is set when the file held the commit line:
+// the broken run had made all its changes and was only cleaned up. Raises
+// when the file cannot be read, before anything is replayed.
+bool RecoverFromBackup(bool* runFinished = nullptr);

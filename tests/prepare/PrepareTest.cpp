@@ -348,6 +348,37 @@ TEST(Prepare, LeftoversOfAFailedRunAreRecoveredThenTheUserChooses)
     }
 }
 
+// A run broken off after its commit line had made every change: the next
+// start only cleans up and ends, without the question and without running
+// the container over the result once more.
+TEST(Prepare, AFinishedRunIsOnlyCleanedUpAndTheStartEnds)
+{
+    for (bool backupFolder : {true, false}) {
+        SCOPED_TRACE(backupFolder ? "clean-up broken off" : "backup folder gone");
+        Bench r;
+        AnsiString path = r.Write();
+        WriteBytes(r.pkg + "DOC\\a.txt", "a-new");
+        if (backupFolder)
+            WriteFileTree(r.bak, {{"DOC\\a.txt", "a-old"}});
+        WriteBytes(r.pkg + "qir_3.10.3.txt", r.Fill("BF{P}DOC\\a.txt|{B}DOC\\a.txt\r\nD{B}\r\nC\r\n"));
+        const FileTree done = [&] {
+            FileTree t = ReadFileTree(r.pkg);
+            t.erase("qir_3.10.3.txt");
+            for (auto it = t.begin(); it != t.end();)
+                it = it->first.rfind("~BACKUP.~UP\\", 0) == 0 ? t.erase(it) : std::next(it);
+            return t;
+        }();
+        DialogAnswerer answers;
+        ASSERT_TRUE(r.Prepare(path));
+        EXPECT_TRUE(r.job.RunCancelled);
+        EXPECT_TRUE(answers.Seen.empty()) << answers.Seen.front().Text;
+        EXPECT_EQ(ReadFileTree(r.pkg), done);
+        EXPECT_FALSE(r.job.RecoveryStream);
+        EXPECT_TRUE(r.LoggedInOrder({"...Выполнение очистки и восстановления после неудачного запуска"}));
+        EXPECT_FALSE(r.Logged("Подсчет дискового пространства, которое занимает ПК QIR-5"));
+    }
+}
+
 TEST(Prepare, LeftoversThatCannotBeRecoveredEndTheRunWithInstructions)
 {
     const AnsiString manual = "...Невозможно выполнить восстановление данных в автоматическом режиме.";

@@ -147,6 +147,13 @@ const ReplayCase Cases[] = {
       {"pkg\\new.dat", "N"}},
      true,
      Join({DEL("{P}EXE\\qir.exe$S$"), DEL("{P}EXE\\qir.exe$D$")}, BackupFolderDeleted)},
+    {"a rolled-back file only cleans up",
+     "BF{P}CFG\\cfg.qir|{B}CFG\\cfg.qir\r\nBF{P}EXE\\qir.exe|{B}EXE\\qir.exe\r\nF{P}new.dat\r\nD{B}\r\nR\r\n",
+     {{"pkg\\CFG\\cfg.qir", "cfg-old"}, {"pkg\\EXE\\qir.exe", "exe-old"}, {"pkg\\DB\\base.qir", "db-old"},
+      {"pkg\\~BACKUP.~UP\\CFG\\cfg.qir", "cfg-old"}, {"pkg\\~BACKUP.~UP\\EXE\\qir.exe", "exe-old"}},
+     Original,
+     true,
+     BackupFolderDeleted},
     {"a committed update keeps its new folder",
      "D{R}new\\\r\nC\r\n",
      {{"new\\EXE\\qir.exe", "exe-new"}},
@@ -278,19 +285,26 @@ TEST(RecoverFromBackup, EachCaseGivesItsTreeResultAndLines)
         WriteBytes(b.file, content);
         int levelBefore = FLog->StepLevel;
 
-        bool result = RecoverFromBackup();
+        bool runFinished = false;
+        bool result = RecoverFromBackup(&runFinished);
 
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(b.Tree(), c.after);
         EXPECT_EQ(b.log.Lines(), b.Fill(c.lines));
         EXPECT_EQ(FLog->StepLevel, levelBefore) << "the replay's log level is closed";
         // A rollback that succeeded is marked as done; anything else leaves
-        // the file as it was.
+        // the file as it was. Only the run's own commit line says that the
+        // run had finished.
         AnsiString after = ReadBytes(b.file);
-        bool wasCommitted = content.find("\nC\r\n") != AnsiString::npos || content.rfind("C\r\n", 0) == 0;
-        if (c.result && !wasCommitted) {
+        auto holds = [&](const char* line) {
+            return content.find(AnsiString("\n") + line + "\r\n") != AnsiString::npos ||
+                   content.rfind(AnsiString(line) + "\r\n", 0) == 0;
+        };
+        bool wasCommitted = holds("C");
+        EXPECT_EQ(runFinished, wasCommitted);
+        if (c.result && !wasCommitted && !holds("R")) {
             AnsiString closed = content.empty() || content.back() == '\n' ? content : content + "\r\n";
-            EXPECT_EQ(after, closed + "C\r\n");
+            EXPECT_EQ(after, closed + "R\r\n");
         } else {
             EXPECT_EQ(after, content);
         }
@@ -372,7 +386,9 @@ TEST(RecoverFromBackup, ACleanUpBrokenOffIsFinishedWithoutRestoring)
     // the user has changed since.
     WriteFileTree(b.root, {{"pkg\\~BACKUP.~UP\\EXE\\qir.exe", "exe-old"}, {"pkg\\CFG\\cfg.qir", "user"}});
     b.log.Clear();
-    EXPECT_TRUE(RecoverFromBackup());
+    bool runFinished = true;
+    EXPECT_TRUE(RecoverFromBackup(&runFinished));
+    EXPECT_FALSE(runFinished) << "the mark says the run was undone, not that it finished";
     FileTree want = Original;
     want["pkg\\CFG\\cfg.qir"] = "user";
     EXPECT_EQ(b.Tree(), want);

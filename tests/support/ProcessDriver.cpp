@@ -3,7 +3,9 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
+#include <algorithm>
 #include <commctrl.h>
+#include <cwchar>
 
 AnsiString WindowTextOf(HWND hwnd)
 {
@@ -45,7 +47,38 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs)
 
 AnsiString BuiltProgramFile() { return ExtractFilePath(ModuleFileName()) + "..\\app\\qirupd.exe"; }
 
-ProcessDriver::ProcessDriver(const AnsiString& program, const AnsiString& arguments, const AnsiString& workDir)
+namespace {
+
+// This process's environment block with the variables set (replaced when
+// present), sorted by name as Windows keeps it.
+std::vector<wchar_t> EnvironmentBlock(const EnvironmentVars& variables)
+{
+    std::vector<WideString> entries;
+    if (wchar_t* own = GetEnvironmentStringsW()) {
+        for (const wchar_t* p = own; *p; p += wcslen(p) + 1)
+            entries.emplace_back(p);
+        FreeEnvironmentStringsW(own);
+    }
+    for (const auto& [name, value] : variables) {
+        const WideString prefix = ToWide(name) + L"=";
+        std::erase_if(entries, [&](const WideString& e) {
+            return e.size() >= prefix.size() && _wcsnicmp(e.c_str(), prefix.c_str(), prefix.size()) == 0;
+        });
+        entries.push_back(prefix + ToWide(value));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const WideString& a, const WideString& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
+    std::vector<wchar_t> block;
+    for (const WideString& e : entries)
+        block.insert(block.end(), e.c_str(), e.c_str() + e.size() + 1);
+    block.push_back(L'\0');
+    return block;
+}
+
+} // namespace
+
+ProcessDriver::ProcessDriver(const AnsiString& program, const AnsiString& arguments, const AnsiString& workDir,
+                             const EnvironmentVars& variables)
 {
     WideString commandLine = L"\"" + ToWide(program) + L"\"";
     if (!arguments.empty())
@@ -54,8 +87,12 @@ ProcessDriver::ProcessDriver(const AnsiString& program, const AnsiString& argume
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     WideString dir = ToWide(workDir);
-    if (CreateProcessW(ToWide(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       dir.c_str(), &si, &pi)) {
+    std::vector<wchar_t> environment;
+    if (!variables.empty())
+        environment = EnvironmentBlock(variables);
+    if (CreateProcessW(ToWide(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                       environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                       environment.empty() ? nullptr : environment.data(), dir.c_str(), &si, &pi)) {
         CloseHandle(pi.hThread);
         process_ = pi.hProcess;
         pid_ = pi.dwProcessId;
@@ -187,4 +224,12 @@ int ProcessDriver::WaitForExit(int timeoutMs)
     DWORD code = 0;
     GetExitCodeProcess(process_, &code);
     return int(code);
+}
+
+void ProcessDriver::Kill()
+{
+    if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 10000);
+    }
 }

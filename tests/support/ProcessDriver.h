@@ -6,6 +6,7 @@
 #include "rtl/AnsiString.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -18,10 +19,15 @@ std::vector<HWND> ChildWindowsOfClass(HWND parent, const wchar_t* cls);
 // Polls pred until it holds; false when the time ran out.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
 
+// Environment variables given to a started program besides this process's own.
+using EnvironmentVars = std::vector<std::pair<AnsiString, AnsiString>>;
+
 class ProcessDriver {
 public:
-    // Starts program (arguments may be empty) with workDir as its current folder.
-    ProcessDriver(const AnsiString& program, const AnsiString& arguments, const AnsiString& workDir);
+    // Starts program (arguments may be empty) with workDir as its current
+    // folder, and this process's environment with the variables set.
+    ProcessDriver(const AnsiString& program, const AnsiString& arguments, const AnsiString& workDir,
+                  const EnvironmentVars& variables = {});
     ~ProcessDriver(); // ends the process if it still runs
     ProcessDriver(const ProcessDriver&) = delete;
     ProcessDriver& operator=(const ProcessDriver&) = delete;
@@ -29,6 +35,9 @@ public:
     bool Started() const { return process_ != nullptr; }
     // The log window (the one with the progress bar) once it is on screen.
     HWND LogWindow() const;
+    // Every visible top-level window of the process: the log window and the
+    // dialogs it shows, whatever their captions.
+    std::vector<HWND> Windows() const { return TopWindows(); }
     std::vector<AnsiString> LogLines() const;
     // A visible dialog of the process with this caption, or null.
     HWND Dialog(const AnsiString& caption) const;
@@ -43,6 +52,8 @@ public:
     bool Close(int timeoutMs = 10000);
     // Waits for the process to end by itself; its exit code or -1.
     int WaitForExit(int timeoutMs = 10000);
+    // Ends the process at once, as a crash or a power cut would end it.
+    void Kill();
 
 private:
     std::vector<HWND> TopWindows() const;

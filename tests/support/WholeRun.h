@@ -194,25 +194,29 @@ struct Bench {
     AnsiString program; // full path of the update program
     AnsiString source = "3.10.2", target;
 
+    FileTree files; // the package's files besides its configuration and main program
+
     explicit Bench(const AnsiString& targetVersion, uint8_t packageLang = 1, const AnsiString& subfolder = "",
-                   uint8_t packageVariant = 0)
-        : lang(packageLang), variant(packageVariant), target(targetVersion)
+                   uint8_t packageVariant = 0, FileTree packageFiles = PackageFiles())
+        : lang(packageLang), variant(packageVariant), target(targetVersion), files(std::move(packageFiles))
     {
         PackageWriter p;
         p.Lang = lang;
         p.Variant = variant;
         p.Build = InstalledBuild;
-        for (const auto& [name, bytes] : PackageFiles())
+        for (const auto& [name, bytes] : files)
             if (name.back() != '\\')
                 p.Files.emplace_back(name, bytes);
         p.Write(pkg);
-        ForceDirectories(pkg + "INF\\Empty");
+        for (const auto& entry : files)
+            if (entry.first.back() == '\\')
+                ForceDirectories(pkg + entry.first);
         program = pkg + subfolder + exeName;
     }
 
     FileTree Installed() const
     {
-        FileTree t = PackageFiles();
+        FileTree t = files;
         t["CFG\\cfg.qir"] = PackageCfgBytes(lang, "5-3.10.2", variant);
         t["EXE\\qir.exe"] = MainProgramBytes(InstalledBuild);
         return t;

@@ -1,0 +1,96 @@
+// A run ended just before each of its changes to the file system in turn,
+// one run per change, and the next start stopped and continued: for a
+// supplement, for an update, and for the replay of a broken run's recovery
+// file at the next start, ended in turn at each of its own changes. The
+// changes of a mode are shared out among parts that run side by side.
+#include "CrashRun.h"
+
+namespace {
+
+// tests/CMakeLists.txt gives each part a test of its own.
+constexpr int Parts = 3;
+
+EnvironmentVars KillAt(size_t n) { return {{"QIR_KILL_AT_CHANGE", UIntToStr(uint32_t(n))}}; }
+
+// Kills the start from state at each change n of this part, and proves the
+// start after it.
+void ProveKills(const CrashBench& c, const DiskState& state, const std::vector<AnsiString>& changes, int part,
+                bool goOn)
+{
+    for (size_t n = 1 + size_t(part); n <= changes.size(); n += Parts) {
+        SCOPED_TRACE("ended before change " + changes[n - 1]);
+        c.Restore(state);
+        const StartOutcome killed = c.Start(goOn, KillAt(n));
+        ASSERT_TRUE(killed.KilledAtChange()) << killed.ExitCode << " " << Joined(killed.Unexpected);
+        ProveNextStart(c, c.Take());
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+void ProveEveryChangeOfRun(RunMode mode, int part)
+{
+    CrashBench c(mode, SmallSample());
+    const std::vector<AnsiString> changes = c.ChangesOfCleanRun();
+    ASSERT_GT(changes.size(), 20u);
+    testing::Test::RecordProperty("changes", int(changes.size()));
+    ProveKills(c, c.Pristine, changes, part, true);
+}
+
+// The replay starts from a run ended just before its commit line, when the
+// recovery file holds the most to undo.
+void ProveEveryChangeOfReplay(RunMode mode, int part)
+{
+    CrashBench c(mode, SmallSample());
+    const std::vector<AnsiString> run = c.ChangesOfCleanRun();
+    size_t commit = 0;
+    for (size_t i = 0; i < run.size(); ++i)
+        if (run[i] == UIntToStr(uint32_t(i + 1)) + " write " + c.B.Recovery())
+            commit = i + 1;
+    ASSERT_GT(commit, 0u) << Joined(run);
+    const StartOutcome failed = c.Start(true, KillAt(commit));
+    ASSERT_TRUE(failed.KilledAtChange());
+    const DiskState broken = c.Take();
+    ASSERT_FALSE(CommittedIn(c, broken));
+
+    const AnsiString log = c.FileBeside("replay.log");
+    const StartOutcome replay = c.Start(false, {{"QIR_CHANGE_LOG", log}});
+    const std::vector<AnsiString> changes = ChangeLines(log);
+    DeleteFileW(ToWide(log).c_str());
+    EXPECT_EQ(replay.End, "OK") << Joined(replay.Lines);
+    EXPECT_TRUE(c.RolledBack()) << Joined(replay.Lines);
+    EXPECT_EQ(c.Traces(), "");
+    ASSERT_GT(changes.size(), 10u);
+    testing::Test::RecordProperty("changes", int(changes.size()));
+    ProveKills(c, broken, changes, part, false);
+}
+
+} // namespace
+
+class CrashSupplement : public testing::TestWithParam<int> {};
+class CrashUpdate : public testing::TestWithParam<int> {};
+class CrashReplay : public testing::TestWithParam<int> {};
+
+TEST_P(CrashSupplement, EndedBeforeEachChangeTheNextStartUndoesOrCompletesIt)
+{
+    ProveEveryChangeOfRun(RunMode::Supplement, GetParam());
+}
+
+TEST_P(CrashUpdate, EndedBeforeEachChangeTheNextStartUndoesOrCompletesIt)
+{
+    ProveEveryChangeOfRun(RunMode::Update, GetParam());
+}
+
+TEST_P(CrashReplay, OfASupplementEndedBeforeEachChangeIsRepeatedByTheNextStart)
+{
+    ProveEveryChangeOfReplay(RunMode::Supplement, GetParam());
+}
+
+TEST_P(CrashReplay, OfAnUpdateEndedBeforeEachChangeIsRepeatedByTheNextStart)
+{
+    ProveEveryChangeOfReplay(RunMode::Update, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Part, CrashSupplement, testing::Range(0, Parts));
+INSTANTIATE_TEST_SUITE_P(Part, CrashUpdate, testing::Range(0, Parts));
+INSTANTIATE_TEST_SUITE_P(Part, CrashReplay, testing::Range(0, Parts));
