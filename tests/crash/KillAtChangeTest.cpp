@@ -2,13 +2,13 @@
 // one run per change, and the next start stopped and continued: for a
 // supplement, for an update, and for the replay of a broken run's recovery
 // file at the next start, ended in turn at each of its own changes. The
-// changes of a mode are shared out among parts that run side by side.
+// changes of a mode are shared out among shares that run side by side.
 #include "CrashRun.h"
 
 namespace {
 
-// tests/CMakeLists.txt gives each part a test of its own.
-constexpr int Parts = 3;
+// tests/CMakeLists.txt gives each share a test of its own.
+constexpr int Shares = 3;
 
 EnvironmentVars KillAt(size_t n) { return {{"QIR_KILL_AT_CHANGE", UIntToStr(uint32_t(n))}}; }
 
@@ -17,7 +17,7 @@ EnvironmentVars KillAt(size_t n) { return {{"QIR_KILL_AT_CHANGE", UIntToStr(uint
 void ProveKills(const CrashBench& c, const DiskState& state, const std::vector<AnsiString>& changes, int part,
                 bool goOn)
 {
-    for (size_t n = 1 + size_t(part); n <= changes.size(); n += Parts) {
+    for (size_t n = 1 + size_t(part); n <= changes.size(); n += Shares) {
         SCOPED_TRACE("ended before change " + changes[n - 1]);
         c.Restore(state);
         const StartOutcome killed = c.Start(goOn, KillAt(n));
@@ -91,6 +91,6 @@ TEST_P(CrashReplay, OfAnUpdateEndedBeforeEachChangeIsRepeatedByTheNextStart)
     ProveEveryChangeOfReplay(RunMode::Update, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, CrashSupplement, testing::Range(0, Parts));
-INSTANTIATE_TEST_SUITE_P(Part, CrashUpdate, testing::Range(0, Parts));
-INSTANTIATE_TEST_SUITE_P(Part, CrashReplay, testing::Range(0, Parts));
+INSTANTIATE_TEST_SUITE_P(Share, CrashSupplement, testing::Range(0, Shares));
+INSTANTIATE_TEST_SUITE_P(Share, CrashUpdate, testing::Range(0, Shares));
+INSTANTIATE_TEST_SUITE_P(Share, CrashReplay, testing::Range(0, Shares));
