@@ -1,5 +1,5 @@
 #pragma once
-// Runs of the real program broken off part-way, as a crash or a power cut
+// Runs of the real program broken off half-way, as a crash or a power cut
 // would break them: at the N-th change it makes to the file system (the test
 // build's change hook, rtl/ChangeHook.h) or at a random moment. The next
 // start must bring the package back byte for byte when the person stops

@@ -7,17 +7,19 @@
 
 namespace {
 
-// tests/CMakeLists.txt gives each share a test of its own.
-constexpr int Shares = 3;
+// The shares of each mode; tests/CMakeLists.txt gives each a test of its own.
+constexpr int SupplementShares = 3;
+constexpr int UpdateShares = 4; // each start of an update also chooses its folder
+constexpr int ReplayShares = 3;
 
 EnvironmentVars KillAt(size_t n) { return {{"QIR_KILL_AT_CHANGE", UIntToStr(uint32_t(n))}}; }
 
-// Kills the start from state at each change n of this part, and proves the
+// Kills the start from state at each change n of this share, and proves the
 // start after it.
-void ProveKills(const CrashBench& c, const DiskState& state, const std::vector<AnsiString>& changes, int part,
-                bool goOn)
+void ProveKills(const CrashBench& c, const DiskState& state, const std::vector<AnsiString>& changes, int share,
+                int shares, bool goOn)
 {
-    for (size_t n = 1 + size_t(part); n <= changes.size(); n += Shares) {
+    for (size_t n = 1 + size_t(share); n <= changes.size(); n += size_t(shares)) {
         SCOPED_TRACE("ended before change " + changes[n - 1]);
         c.Restore(state);
         const StartOutcome killed = c.Start(goOn, KillAt(n));
@@ -28,18 +30,18 @@ void ProveKills(const CrashBench& c, const DiskState& state, const std::vector<A
     }
 }
 
-void ProveEveryChangeOfRun(RunMode mode, int part)
+void ProveEveryChangeOfRun(RunMode mode, int share, int shares)
 {
     CrashBench c(mode, SmallSample());
     const std::vector<AnsiString> changes = c.ChangesOfCleanRun();
     ASSERT_GT(changes.size(), 20u);
     testing::Test::RecordProperty("changes", int(changes.size()));
-    ProveKills(c, c.Pristine, changes, part, true);
+    ProveKills(c, c.Pristine, changes, share, shares, true);
 }
 
 // The replay starts from a run ended just before its commit line, when the
 // recovery file holds the most to undo.
-void ProveEveryChangeOfReplay(RunMode mode, int part)
+void ProveEveryChangeOfReplay(RunMode mode, int share)
 {
     CrashBench c(mode, SmallSample());
     const std::vector<AnsiString> run = c.ChangesOfCleanRun();
@@ -62,7 +64,7 @@ void ProveEveryChangeOfReplay(RunMode mode, int part)
     EXPECT_EQ(c.Traces(), "");
     ASSERT_GT(changes.size(), 10u);
     testing::Test::RecordProperty("changes", int(changes.size()));
-    ProveKills(c, broken, changes, part, false);
+    ProveKills(c, broken, changes, share, ReplayShares, false);
 }
 
 } // namespace
@@ -73,12 +75,12 @@ class CrashReplay : public testing::TestWithParam<int> {};
 
 TEST_P(CrashSupplement, EndedBeforeEachChangeTheNextStartUndoesOrCompletesIt)
 {
-    ProveEveryChangeOfRun(RunMode::Supplement, GetParam());
+    ProveEveryChangeOfRun(RunMode::Supplement, GetParam(), SupplementShares);
 }
 
 TEST_P(CrashUpdate, EndedBeforeEachChangeTheNextStartUndoesOrCompletesIt)
 {
-    ProveEveryChangeOfRun(RunMode::Update, GetParam());
+    ProveEveryChangeOfRun(RunMode::Update, GetParam(), UpdateShares);
 }
 
 TEST_P(CrashReplay, OfASupplementEndedBeforeEachChangeIsRepeatedByTheNextStart)
@@ -91,6 +93,6 @@ TEST_P(CrashReplay, OfAnUpdateEndedBeforeEachChangeIsRepeatedByTheNextStart)
     ProveEveryChangeOfReplay(RunMode::Update, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Share, CrashSupplement, testing::Range(0, Shares));
-INSTANTIATE_TEST_SUITE_P(Share, CrashUpdate, testing::Range(0, Shares));
-INSTANTIATE_TEST_SUITE_P(Share, CrashReplay, testing::Range(0, Shares));
+INSTANTIATE_TEST_SUITE_P(Share, CrashSupplement, testing::Range(0, SupplementShares));
+INSTANTIATE_TEST_SUITE_P(Share, CrashUpdate, testing::Range(0, UpdateShares));
+INSTANTIATE_TEST_SUITE_P(Share, CrashReplay, testing::Range(0, ReplayShares));

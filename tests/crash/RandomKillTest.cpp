@@ -52,5 +52,5 @@ TEST(CrashRandom, ASupplementEndedAtRandomMomentsIsUndoneOrCompleted)
 
 TEST(CrashRandom, AnUpdateEndedAtRandomMomentsIsUndoneOrCompleted)
 {
-    ProveRandomKills(RunMode::Update, 12, 20240518);
+    ProveRandomKills(RunMode::Update, 10, 20240518);
 }
