@@ -698,18 +698,25 @@ double LowerBoundSupplement(const Sample& s)
     return t;
 }
 
+// What every update writes the plain way: reads its container, copies the
+// package's kept files to dir and writes the patched database there.
+void PlainUpdateCopy(const Sample& s, const AnsiString& dir)
+{
+    PlainRead(s.UpdContainer);
+    for (const FileInfo& f : s.Kept) {
+        ForceDirectories(ExtractFileDir(dir + f.Name));
+        PlainCopy(s.UpdPkg + f.Name, dir + f.Name);
+    }
+    PlainRead(s.UpdPkg + DbName);
+    ForceDirectories(dir + "DB");
+    PlainWrite(dir + DbName, s.NewDbSize);
+}
+
 double LowerBoundUpdate(const Sample& s)
 {
     const AnsiString dir = s.Scratch + "bound\\";
     const double t = Best(1, [&] {
-        PlainRead(s.UpdContainer);
-        for (const FileInfo& f : s.Kept) {
-            ForceDirectories(ExtractFileDir(dir + f.Name));
-            PlainCopy(s.UpdPkg + f.Name, dir + f.Name);
-        }
-        PlainRead(s.UpdPkg + DbName);
-        ForceDirectories(dir + "DB");
-        PlainWrite(dir + DbName, s.NewDbSize);
+        PlainUpdateCopy(s, dir);
         for (const FileInfo& f : s.Whole) {
             ForceDirectories(ExtractFileDir(dir + f.Name));
             PlainWrite(dir + f.Name, f.Size);
@@ -753,14 +760,7 @@ double PlainStepsUpdate(const Sample& s)
 {
     const AnsiString dir = s.Scratch + "steps\\";
     const double t = Best(1, [&] {
-        PlainRead(s.UpdContainer);
-        for (const FileInfo& f : s.Kept) {
-            ForceDirectories(ExtractFileDir(dir + f.Name));
-            PlainCopy(s.UpdPkg + f.Name, dir + f.Name);
-        }
-        PlainRead(s.UpdPkg + DbName);
-        ForceDirectories(dir + "DB");
-        PlainWrite(dir + DbName, s.NewDbSize);
+        PlainUpdateCopy(s, dir);
         HANDLE c = OpenRead(s.SupContainer); // the same payloads as the update's
         for (size_t i = 0; i < s.Whole.size(); ++i) {
             ForceDirectories(ExtractFileDir(dir + s.Whole[i].Name));

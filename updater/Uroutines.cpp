@@ -1,6 +1,7 @@
 #include "updater/Uroutines.h"
 
 #include "rtl/ChangeHook.h"
+#include "rtl/StrUtils.h"
 
 #include <charconv>
 
@@ -40,6 +41,14 @@ AnsiString WithTrailingBackslash(const AnsiString& path)
     if (!result.empty() && result.back() != '\\')
         result += '\\';
     return result;
+}
+
+AnsiString PathKey(const AnsiString& path)
+{
+    AnsiString key = AnsiUpperCase(path);
+    if (!key.empty() && key.back() == '\\')
+        key.pop_back();
+    return key;
 }
 
 AnsiString WithoutTrailingBackslash(const AnsiString& path)

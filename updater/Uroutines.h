@@ -23,6 +23,8 @@ AnsiString DequotePath(const AnsiString& text);
 AnsiString WithTrailingBackslash(const AnsiString& path);
 // The dequoted path without one final "\"; empty for fewer than 3 characters.
 AnsiString WithoutTrailingBackslash(const AnsiString& path);
+// Upper case, without a closing "\": the form in which paths are compared.
+AnsiString PathKey(const AnsiString& path);
 // The dequoted name and the suffix, with a dot between them when the name
 // holds no dot anywhere (a dot in a folder name counts).
 AnsiString AppendTempSuffix(const AnsiString& name, const AnsiString& suffix);

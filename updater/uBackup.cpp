@@ -283,13 +283,6 @@ private:
     bool held_ = false;
 };
 
-AnsiString UpperKey(const AnsiString& rel)
-{
-    AnsiString key = AnsiUpperCase(rel);
-    if (!key.empty() && key.back() == '\\')
-        key.pop_back();
-    return key;
-}
 
 void LogSkipped(const AnsiString& shown)
 {
@@ -328,7 +321,7 @@ bool CopyPackageFiles(UpdateJob& job, const FolderFilter& filter, const EntryFat
         const AnsiString rel = path.size() > job.ProductDir.size() ? path.substr(job.ProductDir.size()) : "";
         FLog->Lbl_Nfo->SetCaption(rel);
         FLog->PB_Total->SetPosition(FLog->PB_Total->Position() + 1);
-        const AnsiString key = UpperKey(rel);
+        const AnsiString key = PathKey(rel);
         if (rel.empty() || (!isFolder && ExtractFileExt(key) == ".ADM") || filter.Skips(key)) {
             LogSkipped(rel);
             continue;

@@ -134,33 +134,18 @@ AnsiString DuplicateNameText(const AnsiString& name)
            Shown(name) + "\"";
 }
 
-// The path with every part under its long name; empty when it does not exist.
-AnsiString LongPathOf(const AnsiString& path)
-{
-    const WideString wide = ToWide(path);
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetLongPathNameW(wide.c_str(), buffer.data(), DWORD(buffer.size()));
-        if (n == 0)
-            return {};
-        if (n < buffer.size())
-            return ToAnsi(std::wstring_view(buffer.data(), n));
-        buffer.resize(n + 1);
-    }
-}
-
 // A name whose existing parts the package folder knows under other, long
 // names: a short alias names a file a second time, past the check for
 // repeated names, and the backup and its replay would take the two names
 // for two files.
 bool IsShortAlias(const AnsiString& folder, const AnsiString& name)
 {
-    const AnsiString longFolder = WithTrailingBackslash(LongPathOf(folder));
+    const AnsiString longFolder = WithTrailingBackslash(ExpandLongFileName(folder));
     if (longFolder.size() <= 1)
         return false;
     for (size_t to = name.find('\\');; to = name.find('\\', to + 1)) {
         const AnsiString part = name.substr(0, to);
-        const AnsiString found = LongPathOf(folder + part);
+        const AnsiString found = ExpandLongFileName(folder + part);
         if (found.empty())
             return false; // the rest is new
         if (AnsiUpperCase(found) != AnsiUpperCase(longFolder + part))

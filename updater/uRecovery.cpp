@@ -52,14 +52,6 @@ bool FlushFileToDisk(const AnsiString& path)
 
 // ---- Paths allowed to a replay ----
 
-// Upper case, without a closing "\": the form in which paths are compared.
-AnsiString PathKey(const AnsiString& path)
-{
-    AnsiString key = AnsiUpperCase(path);
-    if (!key.empty() && key.back() == '\\')
-        key.pop_back();
-    return key;
-}
 
 bool KeyInside(const AnsiString& key, const AnsiString& baseKey)
 {
