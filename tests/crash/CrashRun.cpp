@@ -314,7 +314,7 @@ StartOutcome CrashBench::Start(bool goOn, const EnvironmentVars& variables, int 
     StartOutcome out;
     ProcessDriver program(B.program, "", ExtractFilePath(B.program), variables);
     if (!program.Started()) {
-        out.Unexpected.push_back("the program did not start");
+        out.Unexpected.push_back("the program did not start, error " + UIntToStr(uint32_t(program.StartError())));
         return out;
     }
     StartDriver driver(*this, program, goOn, out);

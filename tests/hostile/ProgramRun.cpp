@@ -303,7 +303,7 @@ ProgramRun RunProgram(const Sandbox& s, const Answers& answers)
     const AnsiString program = answers.ContainerAsArgument ? BuiltProgramFile() : s.container;
     ProcessDriver p(program, answers.ContainerAsArgument ? "\"" + s.container + "\"" : AnsiString(), s.pkg);
     if (!p.Started()) {
-        r.Trouble = "the program did not start";
+        r.Trouble = "the program did not start, error " + UIntToStr(uint32_t(p.StartError()));
         return r;
     }
     std::vector<HWND> handled; // dialogs answered, until they are gone

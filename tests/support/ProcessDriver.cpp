@@ -90,12 +90,20 @@ ProcessDriver::ProcessDriver(const AnsiString& program, const AnsiString& argume
     std::vector<wchar_t> environment;
     if (!variables.empty())
         environment = EnvironmentBlock(variables);
-    if (CreateProcessW(ToWide(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                       environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
-                       environment.empty() ? nullptr : environment.data(), dir.c_str(), &si, &pi)) {
-        CloseHandle(pi.hThread);
-        process_ = pi.hProcess;
-        pid_ = pi.dwProcessId;
+    // Wine now and then refuses a start while many programs start and end
+    // side by side; a refused start is tried again a few times.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        if (CreateProcessW(ToWide(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                           environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                           environment.empty() ? nullptr : environment.data(), dir.c_str(), &si, &pi)) {
+            CloseHandle(pi.hThread);
+            process_ = pi.hProcess;
+            pid_ = pi.dwProcessId;
+            return;
+        }
+        startError_ = GetLastError();
     }
 }
 

@@ -33,6 +33,8 @@ public:
     ProcessDriver& operator=(const ProcessDriver&) = delete;
 
     bool Started() const { return process_ != nullptr; }
+    // The system's error code of the last refused start.
+    DWORD StartError() const { return startError_; }
     // The log window (the one with the progress bar) once it is on screen.
     HWND LogWindow() const;
     // Every visible top-level window of the process: the log window and the
@@ -60,4 +62,5 @@ private:
     HWND EndButton() const;
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
+    DWORD startError_ = 0;
 };
