@@ -190,15 +190,6 @@ void TFLog::AddLogLine(const AnsiString& text, LogFlags flags)
     else
         shown = "..." + text;
 
-    if (LBLog->HandleAllocated()) {
-        TCanvas canvas = TCanvas::ForWindow(LBLog->Handle());
-        canvas.Font = StyledFont(LBLog->Font(), style);
-        int width = canvas.TextWidth(shown);
-        if (width > WidestLineWidth || width + 20 > LBLog->ScrollWidth()) {
-            WidestLineWidth = width;
-            LBLog->SetScrollWidth(width + 20);
-        }
-    }
     if (!LBLog->HandleAllocated()) {
         LBLog->AddItem(shown, style);
         return;
@@ -219,9 +210,33 @@ void TFLog::ShowLoggedLines()
         return;
     KillTimer(Handle(), ShowLinesTimer);
     linesHeld_ = false;
+    MeasureLoggedLines();
     LBLog->SetItemIndex(LBLog->Count() - 1);
     LBLog->EndUpdate();
     linesShownAt_ = GetTickCount();
+}
+
+void TFLog::MeasureLoggedLines()
+{
+    const TStringList& items = LBLog->Items();
+    if (linesMeasured_ > items.Count()) // the list was emptied
+        linesMeasured_ = 0;
+    if (linesMeasured_ == items.Count() || !LBLog->HandleAllocated())
+        return;
+    TCanvas canvas = TCanvas::ForWindow(LBLog->Handle());
+    int fontStyle = -1;
+    for (; linesMeasured_ < items.Count(); ++linesMeasured_) {
+        const int style = int(uint8_t(items.Objects(linesMeasured_)));
+        if (style != fontStyle) {
+            canvas.Font = StyledFont(LBLog->Font(), uint8_t(style));
+            fontStyle = style;
+        }
+        const int width = canvas.TextWidth(items[linesMeasured_]);
+        if (width > WidestLineWidth || width + 20 > LBLog->ScrollWidth()) {
+            WidestLineWidth = width;
+            LBLog->SetScrollWidth(width + 20);
+        }
+    }
 }
 
 LRESULT TFLog::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)

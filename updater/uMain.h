@@ -96,6 +96,11 @@ private:
     BulletCell bulletCells_[2][4];
     bool linesHeld_ = false;
     DWORD linesShownAt_ = 0;
+    int linesMeasured_ = 0; // the lines before it widened the list's scroll width
+
+    // Widens the list's scroll width to the widest line not yet measured,
+    // measured through one window DC.
+    void MeasureLoggedLines();
 
     void RunAndEnd();
     void EndAfterSuccess(UpdateJob& job);

@@ -8,6 +8,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
+#include "ui/Canvas.h"
 #include "ui/Colors.h"
 #include "updater/uMain.h"
 
@@ -249,5 +250,34 @@ TEST(LogLines, BulletsShowTheirPictureOverThePlainAndTheSelectedBackground)
             EXPECT_EQ(differing, 0) << "colour " << colour << (selected ? " selected" : "");
         }
     }
+    w.log->Hide();
+}
+
+// The list scrolls sideways as far as its widest line, measured in that
+// line's own weight, once a burst of lines is shown.
+TEST(LogLines, TheListScrollsSidewaysAsFarAsItsWidestLine)
+{
+    LogWindow w;
+    w.log->RunStarted = true;
+    w.log->Show();
+    PumpFor(50);
+    HWND list = w.log->LBLog->Handle();
+    const AnsiString wide = "Порция данных в обработке: " + AnsiString(120, 'W');
+    auto plainWidth = [&](const AnsiString& text) {
+        TCanvas canvas = TCanvas::ForWindow(list);
+        canvas.Font = w.log->LBLog->Font();
+        return canvas.TextWidth(text);
+    };
+    w.log->AddLogLine("short", lfPlain);
+    w.log->AddLogLine(wide, lfPlain);
+    w.log->AddLogLine("short again", lfStep);
+    w.log->ShowLoggedLines();
+    const int plain = int(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
+    EXPECT_EQ(plain, plainWidth("..." + wide) + 20);
+    // The same text in bold is wider; a narrower line later changes nothing.
+    w.log->AddLogLine(wide, lfError);
+    w.log->AddLogLine("x", lfPlain);
+    w.log->ShowLoggedLines();
+    EXPECT_GT(int(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0)), plain);
     w.log->Hide();
 }
