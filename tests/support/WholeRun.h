@@ -60,6 +60,23 @@ inline AnsiString Joined(const std::vector<AnsiString>& lines)
     return all;
 }
 
+// What a run showed at its end: the end button's caption and the log.
+struct RunEnd {
+    AnsiString End;
+    std::vector<AnsiString> Lines;
+};
+
+// Waits for the end button, reads it and the log, and closes the program
+// with it.
+inline RunEnd CloseAtEnd(ProcessDriver& program)
+{
+    RunEnd run;
+    EXPECT_TRUE(program.WaitForEnd(&run.End)) << "no end button";
+    run.Lines = program.LogLines();
+    EXPECT_TRUE(program.Close());
+    return run;
+}
+
 // The protocol holds every line shown before the line that reports it saved.
 inline void ExpectProtocol(const std::vector<AnsiString>& lines, const AnsiString& protocol)
 {

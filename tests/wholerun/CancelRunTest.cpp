@@ -36,11 +36,8 @@ TEST(WholeRunCancel, AtTheDestinationDialogInThePackagesLanguage)
         ASSERT_TRUE(program->Answer(pkg.Ask(), pkg.Yes(), &seen));
         EXPECT_EQ(seen.Text, pkg.Pick("Отказаться от выполнение программы", "Відмовитися від виконання програми") +
                                  "\r\n" + b.exeName + "?");
-        AnsiString end;
-        ASSERT_TRUE(program->WaitForEnd(&end));
+        const auto [end, lines] = CloseAtEnd(*program);
         EXPECT_EQ(end, "OK");
-        const auto lines = program->LogLines();
-        EXPECT_TRUE(program->Close());
 
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[1].substr(0, start.Pick("...Язык системы: ", "...Мова системи: ").size()),
@@ -70,11 +67,8 @@ TEST(WholeRunCancel, AtTheAntivirusQuestionTheNewFolderGoes)
     SeenDialog seen;
     ASSERT_TRUE(program->Answer("Запрос", "Нет", &seen));
     EXPECT_NE(seen.Text.find("Создана папка: " + Q(dest)), AnsiString::npos) << seen.Text;
-    AnsiString end;
-    ASSERT_TRUE(program->WaitForEnd(&end));
+    const auto [end, lines] = CloseAtEnd(*program);
     EXPECT_EQ(end, "OK");
-    const auto lines = program->LogLines();
-    EXPECT_TRUE(program->Close());
     EXPECT_TRUE(Logged(lines, "Отменено по желанию Пользователя")) << Joined(lines);
     EXPECT_FALSE(DirectoryExists(WithoutTrailingBackslash(dest)));
     ExpectNothingChanged(b, lines);
@@ -120,11 +114,9 @@ TEST(WholeRunCancel, WhileTheMainProgramRunsTheRetriesEndInTheQuestion)
 
     // Still running: asked again, and this time the person gives up.
     ASSERT_TRUE(program->Answer(start.Ask(), start.No(), nullptr, 10000)) << Joined(program->LogLines());
-    AnsiString end;
-    ASSERT_TRUE(program->WaitForEnd(&end));
-    EXPECT_EQ(end, start.Error());
-    lines = program->LogLines();
-    EXPECT_TRUE(program->Close());
+    const RunEnd ended = CloseAtEnd(*program);
+    EXPECT_EQ(ended.End, start.Error());
+    lines = ended.Lines;
     EXPECT_TRUE(Logged(lines, start.Pick("Невозможно выполнить обновление, qir.exe уже выполняется",
                                          "Неможливо виконати оновлення, qir.exe вже виконується")))
         << Joined(lines);
@@ -145,10 +137,7 @@ TEST(WholeRunCancel, AMainProgramClosedAtTheQuestionLetsTheRunGoOn)
     running.Release();
     ASSERT_TRUE(program->Answer(start.Ask(), start.Yes()));
     ASSERT_TRUE(program->Answer("Запрос", "Нет")) << Joined(program->LogLines()); // not started afterwards
-    AnsiString end;
-    ASSERT_TRUE(program->WaitForEnd(&end));
-    EXPECT_EQ(end, "OK");
-    EXPECT_TRUE(program->Close());
+    EXPECT_EQ(CloseAtEnd(*program).End, "OK");
     FileTree want = b.Installed();
     ApplyEveryKind(want, "3.10.2");
     want["CFG\\cfg.qir"] = CfgAfter(1, "3.10.2", RunKind::Supplement, b.pkg);

@@ -39,11 +39,8 @@ TEST(WholeRunRecovery, TheNextStartPutsThePackageBackAndAsksWhetherToGoOn)
             SeenDialog seen;
             ASSERT_TRUE(program->Answer("Ошибка!", "OK", &seen)) << Joined(program->LogLines());
             EXPECT_NE(seen.Text.find("завершено с ошибкой"), AnsiString::npos) << seen.Text;
-            AnsiString end;
-            ASSERT_TRUE(program->WaitForEnd(&end));
+            const auto [end, lines] = CloseAtEnd(*program);
             EXPECT_EQ(end, "Ошибка");
-            const auto lines = program->LogLines();
-            EXPECT_TRUE(program->Close());
             EXPECT_TRUE(Logged(lines, "Порция данных в обработке: DOC\\readme.txt")) << Joined(lines);
             ExpectProtocol(lines, b.Protocol());
             // Changed half-way, with what undoes it on the disk.
@@ -70,11 +67,8 @@ TEST(WholeRunRecovery, TheNextStartPutsThePackageBackAndAsksWhetherToGoOn)
         if (goOn) {
             ASSERT_TRUE(program->Answer("Запрос", "Нет")) << Joined(program->LogLines());
         }
-        AnsiString end;
-        ASSERT_TRUE(program->WaitForEnd(&end));
+        const auto [end, lines] = CloseAtEnd(*program);
         EXPECT_EQ(end, "OK");
-        const auto lines = program->LogLines();
-        EXPECT_TRUE(program->Close());
         EXPECT_TRUE(Logged(lines, start.Pick("Выполнение очистки и восстановления после неудачного запуска",
                                              "Виконання очищення та відновлення після невдалого запуску")))
             << Joined(lines);

@@ -1,13 +1,5 @@
 // The real program started as a user starts it, driven through its windows.
-#include "ContainerWriter.h"
-#include "FileTree.h"
-#include "PackageWriter.h"
-#include "ProcessDriver.h"
-#include "TempFolder.h"
-#include "rtl/FileUtils.h"
-#include "rtl/StrUtils.h"
-
-#include <gtest/gtest.h>
+#include "WholeRun.h"
 
 TEST(WholeRun, AContainerOutsideAPackageFolderEndsWithTheErrorButtonAndAProtocol)
 {
@@ -19,39 +11,22 @@ TEST(WholeRun, AContainerOutsideAPackageFolderEndsWithTheErrorButtonAndAProtocol
     container.Write(dir / "update.exe");
     ProcessDriver program(dir / "update.exe", "", dir.Path());
     ASSERT_TRUE(program.Started());
-    AnsiString end;
-    ASSERT_TRUE(program.WaitForEnd(&end));
-    auto lines = program.LogLines();
+    const auto [end, lines] = CloseAtEnd(program);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 7), "Запуск ");
     EXPECT_TRUE(end == "Ошибка" || end == "Помилка") << end;
-    EXPECT_TRUE(program.Close());
     // The protocol of a run that failed before the target version was known.
     EXPECT_FALSE(ReadBytes(dir / "Протокол_qir_0.0.0.txt").empty());
 }
 
 namespace {
 
-struct FailedStart {
-    std::vector<AnsiString> Lines;
-    AnsiString End;
-};
-
 // Runs the program until its end button and closes it.
-FailedStart RunToEnd(const AnsiString& program)
+RunEnd RunToEnd(const AnsiString& program)
 {
-    FailedStart run;
     ProcessDriver driver(program, "", ExtractFilePath(program));
     EXPECT_TRUE(driver.Started());
-    EXPECT_TRUE(driver.WaitForEnd(&run.End));
-    run.Lines = driver.LogLines();
-    EXPECT_TRUE(driver.Close());
-    return run;
-}
-
-bool EndsWith(const AnsiString& line, const AnsiString& tail)
-{
-    return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    return CloseAtEnd(driver);
 }
 
 } // namespace
@@ -91,12 +66,9 @@ TEST(WholeRun, AContainerThatFailsItsSelfCheckOrLiesTooDeepIsRefused)
         ForceDirectories(ExtractFileDir(program));
         container.Write(program);
 
-        FailedStart run = RunToEnd(program);
+        RunEnd run = RunToEnd(program);
         EXPECT_EQ(run.End, rus ? "Ошибка" : "Помилка");
-        bool found = false;
-        for (const AnsiString& line : run.Lines)
-            found = found || EndsWith(line, c.line);
-        EXPECT_TRUE(found) << c.line;
+        EXPECT_TRUE(Logged(run.Lines, c.line)) << c.line << "\n" << Joined(run.Lines);
         // Nothing in the package changed; the protocol lies where the program was started.
         FileTree after = ReadFileTree(dir.Path());
         after.erase(AnsiString(c.folder) + name);

@@ -24,11 +24,8 @@ TEST(WholeRun, ASupplementFromAFolderInsideThePackageAppliesEveryKindOfEntry)
     SeenDialog seen;
     ASSERT_TRUE(program->Answer("Запрос", "Нет", &seen)) << Joined(program->LogLines());
     EXPECT_EQ(seen.Text, "Дополнение успешно завершено.\r\nЖелаете запустить QIR-5 3.10.2?");
-    AnsiString end;
-    ASSERT_TRUE(program->WaitForEnd(&end));
+    const auto [end, lines] = CloseAtEnd(*program);
     EXPECT_EQ(end, "OK");
-    const auto lines = program->LogLines();
-    EXPECT_TRUE(program->Close());
 
     FileTree want = b.Installed();
     ApplyEveryKind(want, "3.10.2");
@@ -84,11 +81,8 @@ TEST(WholeRun, AnUpdateCopiesThePackageToTheFolderChosenInTheDialog)
         ASSERT_TRUE(program->Answer("Запрос", "Да", &antivirus)) << Joined(program->LogLines());
         EXPECT_NE(antivirus.Text.find("Создана папка: " + Q(dest)), AnsiString::npos) << antivirus.Text;
         ASSERT_TRUE(program->Answer("Запрос", "Нет")) << Joined(program->LogLines());
-        AnsiString end;
-        ASSERT_TRUE(program->WaitForEnd(&end));
+        const auto [end, lines] = CloseAtEnd(*program);
         EXPECT_EQ(end, "OK");
-        const auto lines = program->LogLines();
-        EXPECT_TRUE(program->Close());
 
         // The installed package stays as it was.
         EXPECT_TRUE(SameTree(b.PackageNow(), b.Installed()));
