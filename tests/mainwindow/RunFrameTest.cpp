@@ -1,6 +1,7 @@
 // One whole run of the log window with stand-in phases: the lines, the
 // protocol file, the closing dialogs and the end button, as a person sees
 // them at the end of a success, a failure, a cancel and an exception.
+#include "Scopes.h"
 #include "TempFolder.h"
 #include "WindowDriver.h"
 #include "messages/Utslang.h"
@@ -59,6 +60,7 @@ protected:
     AnsiString Protocol() const { return ReadBytes(dir_ / "Протокол_qir_0.0.0.txt"); }
     AnsiString EndCaption() const { return log_->EndButton ? log_->EndButton->Caption() : "(none)"; }
 
+    LangScope lang_{1}; // the window sets both from the system
     TempFolder dir_;
     AnsiString savedDir_;
     std::unique_ptr<TComponent> owner_;

@@ -3,6 +3,7 @@
 // caller's; a failure stops at its step with the lines a person reads.
 #include "ContainerWriter.h"
 #include "DiffWriter.h"
+#include "Scopes.h"
 #include "TempFolder.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
@@ -21,6 +22,7 @@ const AnsiString OldFile = AnsiString(3000, 'o') + "старая версия п
 const AnsiString NewFile = "новая " + OldFile.substr(1000, 3000) + "вставка" + OldFile.substr(0, 900) + "хвост";
 
 struct EntryRun {
+    LangIFScope lang{1};
     TempFolder dir;
     TComponent owner;
     UpdateJob job;
@@ -32,7 +34,7 @@ struct EntryRun {
     explicit EntryRun(const AnsiString& diffBytes)
     {
         FLog = &TComponent::Make<TFLog>(owner);
-        LangIF = 1;
+        LangIF = 1; // the window took the system's
         ContainerItem item = DiffItem(ikBinDiff, "EXE\\qir.exe", OldFile, diffBytes, NewFile);
         ContainerWriter c;
         c.Image = BuildPeImage(SimplePe({0x200}));

@@ -2,6 +2,7 @@
 // the container's source version in its header; any other header is refused
 // with the log lines a person reads, and the file stays as it was.
 #include "DbFileWriter.h"
+#include "Scopes.h"
 #include "TempFolder.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
@@ -17,12 +18,13 @@
 namespace {
 
 struct LogWindow {
+    LangIFScope lang{1};
     TComponent owner;
     TFLog* log;
     LogWindow() : log(&TComponent::Make<TFLog>(owner))
     {
         FLog = log;
-        LangIF = 1;
+        LangIF = 1; // the window took the system's
     }
     ~LogWindow() { FLog = nullptr; }
     // The lines written after the window's two start lines.

@@ -463,7 +463,6 @@ TEST(Prepare, TextsFollowWindowsUntilThePackagesConfigurationIsRead)
         EXPECT_TRUE(r.LoggedInOrder({c.first, c.later}));
         EXPECT_EQ(LangIF, c.packageLang ? 1 : 0);
     }
-    SetInterfaceLanguage(1);
 }
 
 TEST(Prepare, TheDownloadedFileMarkIsRemovedAndAFailureOnlyReported)

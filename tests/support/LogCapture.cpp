@@ -7,7 +7,7 @@
 LogCapture::LogCapture() : log_(&TComponent::Make<TFLog>(owner_))
 {
     FLog = log_;
-    SetInterfaceLanguage(1);
+    SetInterfaceLanguage(1); // the window took the system's
     first_ = log_->LBLog->Count();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The updater's log window made for an engine test: it becomes FLog with
-// Russian texts, and hands back the lines the test caused.
+// Russian texts, and hands back the lines the test caused. The interface
+// languages are put back as they were when it goes.
+#include "Scopes.h"
 #include "rtl/AnsiString.h"
 #include "ui/Component.h"
 #include "updater/uMain.h"
@@ -25,6 +27,7 @@ public:
     TFLog& Log() { return *log_; }
 
 private:
+    LangScope lang_{1};
     TComponent owner_;
     TFLog* log_;
     int first_ = 0;
