@@ -30,8 +30,12 @@ int TStringList::IndexOf(const AnsiString& s) const
 
 void TStringList::Sort()
 {
+    // The order of the upper-cased texts, byte by byte, without making them.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        return AnsiUpperCase(a.Text) < AnsiUpperCase(b.Text);
+        return std::lexicographical_compare(a.Text.begin(), a.Text.end(), b.Text.begin(), b.Text.end(),
+                                            [](char x, char y) {
+                                                return uint8_t(UpCase1251(x)) < uint8_t(UpCase1251(y));
+                                            });
     });
 }
 

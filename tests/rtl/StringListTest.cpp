@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(StringList, SavesCodePage1251WithCrLfAndNoSignature)
 {
     TempFolder dir;
@@ -30,4 +32,18 @@ TEST(StringList, SortsAndFindsIgnoringCyrillicCase)
     EXPECT_EQ(list.Objects(1), 3);
     EXPECT_EQ(list.IndexOf("БЕТА"), 2);
     EXPECT_EQ(list.IndexOf("гамма"), -1);
+}
+
+// Upper-cased texts in the order of their bytes: a text before its longer
+// twins, Latin before "_", Cyrillic after both.
+TEST(StringList, SortsUpperCasedTextsByTheirBytes)
+{
+    TStringList list;
+    for (const char* text : {"я", "abc", "_", "ё", "z", "AB", "Ab"})
+        list.Add(text);
+    list.Sort();
+    std::vector<AnsiString> got;
+    for (int i = 0; i < list.Count(); ++i)
+        got.push_back(list[i]);
+    EXPECT_EQ(got, (std::vector<AnsiString>{"AB", "Ab", "abc", "z", "_", "ё", "я"}));
 }
