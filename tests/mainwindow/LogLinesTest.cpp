@@ -21,6 +21,13 @@ struct LogWindow {
     TFLog* log;
     LogWindow() : log(&TComponent::Make<TFLog>(owner)) { FLog = log; }
     ~LogWindow() { FLog = nullptr; }
+    // Shows the window alone, without a run, and lets it draw.
+    void ShowWithoutRun(int pumpMs = 50)
+    {
+        log->RunStarted = true;
+        log->Show();
+        PumpFor(pumpMs);
+    }
     // The lines written after the window's two start lines.
     std::vector<TStringList::Item> Lines() const
     {
@@ -183,9 +190,7 @@ TEST(LogLines, ABurstOfLinesEndsWithTheLastLineSelectedAndInView)
 TEST(LogLines, TheStepLabelTakesNewTextsAndAHiddenOneStaysHidden)
 {
     LogWindow w;
-    w.log->RunStarted = true;
-    w.log->Show();
-    PumpFor(50);
+    w.ShowWithoutRun();
     HWND label = w.log->Lbl_Nfo->Handle();
     w.log->Lbl_Nfo->SetCaption("Порция данных в обработке: A.DAT");
     EXPECT_EQ(WindowTextOf(label), "Порция данных в обработке: A.DAT");
@@ -258,9 +263,7 @@ TEST(LogLines, BulletsShowTheirPictureOverThePlainAndTheSelectedBackground)
 TEST(LogLines, TheListScrollsSidewaysAsFarAsItsWidestLine)
 {
     LogWindow w;
-    w.log->RunStarted = true;
-    w.log->Show();
-    PumpFor(50);
+    w.ShowWithoutRun();
     HWND list = w.log->LBLog->Handle();
     const AnsiString wide = "Порция данных в обработке: " + AnsiString(120, 'W');
     auto plainWidth = [&](const AnsiString& text) {
