@@ -249,7 +249,9 @@ inline PeFieldsAt PeFieldsOf(const AnsiString& image)
 }
 
 // A field that a length, count, size or sum comes from, and the lines for
-// it at 0, at its largest value and one past the end of the file.
+// it at 0, at its largest value and one past the end of the file (a 16-bit
+// field behind a program larger than its reach: one past the container's
+// own bytes, so reaching in front of the container's start).
 struct Field {
     AnsiString name;
     bool u16;
@@ -261,9 +263,13 @@ struct Field {
 inline std::vector<Case> FieldCases(const std::vector<Field>& fields, const ContainerWriter& sound)
 {
     const uint32_t past = SizeOf(sound) + 1;
+    // Cut to 16 bits, one past the file would be a length that depends on
+    // the program's size.
+    const uint32_t pastBody = SizeOf(sound) - uint32_t(sound.Image.size()) + 1;
+    const uint32_t past16 = past <= 0xFFFFu ? past : std::min(pastBody, 0xFFFFu);
     std::vector<Case> cases;
     for (const Field& f : fields) {
-        const uint32_t values[] = {0u, f.u16 ? 0xFFFFu : 0xFFFFFFFFu, past};
+        const uint32_t values[] = {0u, f.u16 ? 0xFFFFu : 0xFFFFFFFFu, f.u16 ? past16 : past};
         for (size_t k = 0; k < 3; ++k) {
             auto set = f.set;
             const uint32_t v = values[k];
