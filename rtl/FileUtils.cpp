@@ -116,19 +116,6 @@ AnsiString ExpandFileName(const AnsiString& name)
     return ToAnsi(std::wstring_view(buf.data(), n));
 }
 
-AnsiString ExpandLongFileName(const AnsiString& name)
-{
-    WideString wide = ToWide(name);
-    DWORD n = GetLongPathNameW(wide.c_str(), nullptr, 0);
-    if (n == 0)
-        return {};
-    std::vector<wchar_t> buf(n + 1);
-    n = GetLongPathNameW(wide.c_str(), buf.data(), DWORD(buf.size()));
-    if (n == 0 || n >= buf.size())
-        return {};
-    return ToAnsi(std::wstring_view(buf.data(), n));
-}
-
 AnsiString GetCurrentDir()
 {
     wchar_t buf[MAX_PATH * 2];

@@ -21,8 +21,6 @@ AnsiString ExtractFileName(const AnsiString& name);
 AnsiString ExtractFileExt(const AnsiString& name);  // with the point
 AnsiString ChangeFileExt(const AnsiString& name, const AnsiString& ext);
 AnsiString ExpandFileName(const AnsiString& name);
-// The existing path with every part under its long name; empty when it does not exist.
-AnsiString ExpandLongFileName(const AnsiString& name);
 
 AnsiString GetCurrentDir();
 bool SetCurrentDir(const AnsiString& dir);

@@ -10,6 +10,7 @@
 #include "updater/uExecutor.h"
 #include "updater/uMain.h"
 #include "updater/uRecovery.h"
+#include "updater/uShortAlias.h"
 #include "updater/uTexts.h"
 
 #include <exception>
@@ -132,27 +133,6 @@ AnsiString DuplicateNameText(const AnsiString& name)
     return (LangIF == 1 ? AnsiString("Файл повторяется в обновлении: \"")
                         : AnsiString("Файл повторюється в оновленні: \"")) +
            Shown(name) + "\"";
-}
-
-// A name whose existing parts the package folder knows under other, long
-// names: a short alias names a file a second time, past the check for
-// repeated names, and the backup and its replay would take the two names
-// for two files.
-bool IsShortAlias(const AnsiString& folder, const AnsiString& name)
-{
-    const AnsiString longFolder = WithTrailingBackslash(ExpandLongFileName(folder));
-    if (longFolder.size() <= 1)
-        return false;
-    for (size_t to = name.find('\\');; to = name.find('\\', to + 1)) {
-        const AnsiString part = name.substr(0, to);
-        const AnsiString found = ExpandLongFileName(folder + part);
-        if (found.empty())
-            return false; // the rest is new
-        if (AnsiUpperCase(found) != AnsiUpperCase(longFolder + part))
-            return true;
-        if (to == AnsiString::npos)
-            return false;
-    }
 }
 
 // Reads of the container that refuse any range outside [lo, hi): a length or
@@ -321,6 +301,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
     bracket.Open();
     std::map<AnsiString, uint8_t> seen; // upper-cased name -> kind of its first item
     std::set<std::pair<AnsiString, uint32_t>> variants; // upper-cased name and variant number
+    ShortAliasCheck aliases(job.ProductDir);
     bool rejected = false;
     int64_t pos = containerStart;
     for (uint32_t i = 0; i < n; ++i) {
@@ -359,7 +340,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
             // The container is read up to the last item, and a replay could
             // not put it back while it runs: no item replaces it.
             const bool container = AnsiUpperCase(job.ProductDir + e.Name) == AnsiUpperCase(job.ContainerPath);
-            if (!IsSafeItemName(e.Name) || IsShortAlias(job.ProductDir, e.Name) || container) {
+            if (!IsSafeItemName(e.Name) || aliases.IsShortAlias(e.Name) || container) {
                 FLog->AddLogLine(BadNameText(e.Name), lfError);
                 rejected = true;
             } else if (repeated) {
