@@ -21,6 +21,15 @@ void TProgressBar::SetRange(int min, int max)
 void TProgressBar::SetPosition(int position)
 {
     position_ = position < min_ ? min_ : position > max_ ? max_ : position;
-    if (HandleAllocated())
+    if (HandleAllocated() && updateCount_ == 0)
+        SendMessageW(Handle(), PBM_SETPOS, WPARAM(position_), 0);
+}
+
+void TProgressBar::BeginUpdate() { ++updateCount_; }
+
+void TProgressBar::EndUpdate()
+{
+    if (updateCount_ > 0 && --updateCount_ == 0 && HandleAllocated() &&
+        SendMessageW(Handle(), PBM_GETPOS, 0, 0) != position_)
         SendMessageW(Handle(), PBM_SETPOS, WPARAM(position_), 0);
 }

@@ -11,6 +11,10 @@ public:
     int Position() const { return position_; }
     void SetRange(int min, int max);
     void SetPosition(int position);
+    // Between these, positions are kept and not drawn (the control draws
+    // each one at once); EndUpdate shows the last.
+    void BeginUpdate();
+    void EndUpdate();
 
 protected:
     void FillCreateParams(CreateParamsW& p) override;
@@ -18,4 +22,5 @@ protected:
 
 private:
     int min_ = 0, max_ = 100, position_ = 0;
+    int updateCount_ = 0;
 };

@@ -196,6 +196,7 @@ void TFLog::AddLogLine(const AnsiString& text, LogFlags flags)
     }
     if (!linesHeld_) {
         LBLog->BeginUpdate();
+        PB_Total->BeginUpdate();
         linesHeld_ = true;
         SetTimer(Handle(), ShowLinesTimer, LogShowIntervalMs, nullptr);
     }
@@ -213,6 +214,7 @@ void TFLog::ShowLoggedLines()
     MeasureLoggedLines();
     LBLog->SetItemIndex(LBLog->Count() - 1);
     LBLog->EndUpdate();
+    PB_Total->EndUpdate();
     linesShownAt_ = GetTickCount();
 }
 

@@ -68,7 +68,8 @@ public:
     void AddLogLines(const AnsiString& text, LogFlags flags);
     // Lines are added with the list's drawing held and shown together (the
     // last one selected) at most every LogShowIntervalMs, by the next line
-    // or by a timer; this shows the held lines now.
+    // or by a timer; the progress bar's position is held with them. This
+    // shows the held lines and the position now.
     void ShowLoggedLines();
     void LogLevelDown();
     void LogLevelUp();

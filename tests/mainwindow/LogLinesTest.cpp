@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 namespace {
 
 struct LogWindow {
@@ -282,5 +284,37 @@ TEST(LogLines, TheListScrollsSidewaysAsFarAsItsWidestLine)
     w.log->AddLogLine("x", lfPlain);
     w.log->ShowLoggedLines();
     EXPECT_GT(int(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0)), plain);
+    w.log->Hide();
+}
+
+// The progress bar's position is held with the lines (the control draws
+// each position at once) and shown with them; without held lines it is
+// shown at once.
+TEST(LogLines, TheProgressIsShownWithTheLines)
+{
+    LogWindow w;
+    w.ShowWithoutRun(2 * LogShowIntervalMs + 50); // a quiet spell
+    HWND bar = w.log->PB_Total->Handle();
+    auto shown = [&] { return int(SendMessageW(bar, PBM_GETPOS, 0, 0)); };
+    w.log->PB_Total->SetRange(0, 10);
+    // A line after a quiet spell is shown at once; the next ones are held.
+    w.log->AddLogLine("a", lfStep);
+    w.log->PB_Total->SetPosition(1);
+    EXPECT_EQ(shown(), 1);
+    w.log->AddLogLine("b", lfStep);
+    w.log->PB_Total->SetPosition(2);
+    w.log->PB_Total->SetPosition(3);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(w.log->PB_Total->Position(), 3);
+    w.log->ShowLoggedLines();
+    EXPECT_EQ(shown(), 3);
+    w.log->PB_Total->SetPosition(4);
+    EXPECT_EQ(shown(), 4);
+    // Held lines go out by the timer, and the position with them.
+    w.log->AddLogLine("c", lfStep);
+    w.log->PB_Total->SetPosition(5);
+    EXPECT_EQ(shown(), 4);
+    PumpFor(2 * LogShowIntervalMs + 50);
+    EXPECT_EQ(shown(), 5);
     w.log->Hide();
 }
