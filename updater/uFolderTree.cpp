@@ -111,7 +111,9 @@ bool CopyFileStream(const AnsiString& sourcePath, const AnsiString& destPath)
                 ForceDirectories(dir);
         }
         TFileStream dest(destPath, fmCreate);
-        auto buffer = std::make_unique<char[]>(CopyBufferSize);
+        // The program copies on its one thread, through one buffer: a fresh
+        // one would cost its pages' first touch on every file.
+        static const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(CopyBufferSize);
         int64_t copied = 0;
         while (copied < size) {
             size_t chunk = size_t(std::min<int64_t>(size - copied, int64_t(CopyBufferSize)));
