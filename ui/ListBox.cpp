@@ -17,21 +17,22 @@ void TListBox::CreateWnd()
     if (OwnerDrawFixed)
         SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
     for (const auto& item : items_.Items())
-        AddToWindow(item.Text, item.Object);
+        AddToWindow(item.Text);
     SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(scrollWidth_), 0);
 }
 
-void TListBox::AddToWindow(const AnsiString& text, intptr_t data)
+// The items' objects stay in the item list, which the drawing reads; the
+// window holds the texts only (each message to it costs, under Wine).
+void TListBox::AddToWindow(const AnsiString& text)
 {
-    LRESULT i = SendMessageW(Handle(), LB_ADDSTRING, 0, LPARAM(ToWide(text).c_str()));
-    SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(i), LPARAM(data));
+    SendMessageW(Handle(), LB_ADDSTRING, 0, LPARAM(ToWide(text).c_str()));
 }
 
 int TListBox::AddItem(const AnsiString& text, intptr_t data)
 {
     int index = items_.AddObject(text, data);
     if (HandleAllocated())
-        AddToWindow(text, data);
+        AddToWindow(text);
     return index;
 }
 

@@ -47,7 +47,7 @@ protected:
     void CreateWnd() override;
 
 private:
-    void AddToWindow(const AnsiString& text, intptr_t data);
+    void AddToWindow(const AnsiString& text);
 
     TStringList items_;
     int itemHeight_ = 16;
