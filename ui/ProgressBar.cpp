@@ -29,7 +29,6 @@ void TProgressBar::BeginUpdate() { ++updateCount_; }
 
 void TProgressBar::EndUpdate()
 {
-    if (updateCount_ > 0 && --updateCount_ == 0 && HandleAllocated() &&
-        SendMessageW(Handle(), PBM_GETPOS, 0, 0) != position_)
+    if (updateCount_ > 0 && --updateCount_ == 0 && HandleAllocated())
         SendMessageW(Handle(), PBM_SETPOS, WPARAM(position_), 0);
 }

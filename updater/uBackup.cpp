@@ -283,7 +283,6 @@ private:
     bool held_ = false;
 };
 
-
 void LogSkipped(const AnsiString& shown)
 {
     FLog->AddLogLine(FormatText1(1136, "Пропуск \"" + shown + "\""), lfStep);

@@ -339,7 +339,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
                 repeated = true;
             // The container is read up to the last item, and a replay could
             // not put it back while it runs: no item replaces it.
-            const bool container = AnsiUpperCase(job.ProductDir + e.Name) == AnsiUpperCase(job.ContainerPath);
+            const bool container = SameText(job.ProductDir + e.Name, job.ContainerPath);
             if (!IsSafeItemName(e.Name) || aliases.IsShortAlias(e.Name) || container) {
                 FLog->AddLogLine(BadNameText(e.Name), lfError);
                 rejected = true;
@@ -423,7 +423,7 @@ bool IsSafeItemName(const AnsiString& name)
             return false;
         // The backup folder holds what a failed run puts back: an item there
         // would overwrite a copy before the replay reads it.
-        if (from == 0 && AnsiUpperCase(AnsiString(part)) == WithoutTrailingBackslash(BackupFolderName))
+        if (from == 0 && SameText(part, WithoutTrailingBackslash(BackupFolderName)))
             return false;
         if (to == AnsiString::npos)
             return true;

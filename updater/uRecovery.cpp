@@ -52,7 +52,6 @@ bool FlushFileToDisk(const AnsiString& path)
 
 // ---- Paths allowed to a replay ----
 
-
 bool KeyInside(const AnsiString& key, const AnsiString& baseKey)
 {
     return key.size() > baseKey.size() && key.compare(0, baseKey.size(), baseKey) == 0 &&

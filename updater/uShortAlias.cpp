@@ -1,6 +1,5 @@
 #include "updater/uShortAlias.h"
 
-#include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "updater/Uroutines.h"
 
@@ -45,7 +44,7 @@ bool ShortAliasCheck::IsShortAlias(const AnsiString& name)
         const auto found = entries.find(AnsiUpperCase(part));
         if (found == entries.end())
             return false; // the rest is new
-        if (AnsiUpperCase(found->second) != AnsiUpperCase(part))
+        if (!SameText(found->second, part))
             return true;
         if (to == AnsiString::npos)
             return false;
