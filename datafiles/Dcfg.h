@@ -5,6 +5,7 @@
 // The file: the block, then texts 0 to 9, each a u16 length (little-endian)
 // and that many bytes. Bytes behind text 9 are ignored.
 #include "rtl/AnsiString.h"
+#include "rtl/LittleEndian.h"
 
 #include <cstdint>
 #include <cstring>
@@ -64,16 +65,8 @@ public:
     // Empties texts 0-7 and sets the five user counters to 1.
     void ClearUserData();
 
-    uint32_t U32(int ofs) const
-    {
-        return uint32_t(Block[ofs]) | uint32_t(Block[ofs + 1]) << 8 | uint32_t(Block[ofs + 2]) << 16 |
-               uint32_t(Block[ofs + 3]) << 24;
-    }
-    void SetU32(int ofs, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            Block[ofs + i] = uint8_t(v >> (8 * i));
-    }
+    uint32_t U32(int ofs) const { return LeU32(Block + ofs); }
+    void SetU32(int ofs, uint32_t v) { SetLeU32(Block + ofs, v); }
 };
 
 // The largest file the record can come from: the block and ten full texts.

@@ -1,18 +1,12 @@
 #include "datafiles/Rdwr_cfg.h"
 
+#include "rtl/LittleEndian.h"
+
 #include <charconv>
 #include <climits>
 #include <cstring>
 
 namespace {
-
-uint32_t Le(const char* p, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | uint8_t(p[i]);
-    return v;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -35,14 +29,14 @@ uint8_t LoadByte(char** cursor) { return uint8_t(*(*cursor)++); }
 
 uint16_t LoadWord(char** cursor)
 {
-    uint16_t v = uint16_t(Le(*cursor, 2));
+    uint16_t v = uint16_t(LeU16(*cursor));
     *cursor += 2;
     return v;
 }
 
 uint32_t LoadDword(char** cursor)
 {
-    uint32_t v = Le(*cursor, 4);
+    uint32_t v = LeU32(*cursor);
     *cursor += 4;
     return v;
 }
@@ -59,7 +53,7 @@ float LoadFloat(char** cursor)
 
 double LoadDouble(char** cursor)
 {
-    uint64_t bits = Le(*cursor, 4) | uint64_t(Le(*cursor + 4, 4)) << 32;
+    uint64_t bits = LeU64(*cursor);
     *cursor += 8;
     double v;
     std::memcpy(&v, &bits, sizeof v);

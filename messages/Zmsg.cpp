@@ -3,6 +3,7 @@
 #include "datafiles/Dcfg.h"
 #include "messages/Utslang.h"
 #include "rtl/Exception.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
 #include <vector>
@@ -99,11 +100,6 @@ constexpr size_t OfsNumber = 1;
 constexpr size_t OfsLen1 = 3;
 constexpr size_t OfsText1 = 5;
 
-unsigned Word(const AnsiString& d, size_t ofs)
-{
-    return unsigned(uint8_t(d[ofs])) | unsigned(uint8_t(d[ofs + 1])) << 8;
-}
-
 struct MsgFields {
     uint8_t Kind = 0;
     AnsiString Text1, Text2;
@@ -114,13 +110,13 @@ bool Decode(const AnsiString& d, MsgFields& f)
 {
     if (d.size() < OfsText1)
         return false;
-    size_t len1 = Word(d, OfsLen1);
+    size_t len1 = LeU16(d.data() + OfsLen1);
     if (len1 > d.size() - OfsText1)
         return false;
     size_t ofsLen2 = OfsText1 + len1;
     if (d.size() - ofsLen2 < 2)
         return false;
-    size_t len2 = Word(d, ofsLen2);
+    size_t len2 = LeU16(d.data() + ofsLen2);
     size_t ofsText2 = ofsLen2 + 2;
     if (len2 > d.size() - ofsText2)
         return false;
@@ -211,7 +207,7 @@ bool FindMsgRecord(int group, MsgRecord* rec, int n)
         return false;
     Boib->OpenGroup(static_cast<unsigned long>(group));
     while (Boib->ReadRecord(*rec))
-        if (rec->Data.size() >= OfsNumber + 2 && int(Word(rec->Data, OfsNumber)) == n)
+        if (rec->Data.size() >= OfsNumber + 2 && int(LeU16(rec->Data.data() + OfsNumber)) == n)
             return true;
     return false;
 }

@@ -2,14 +2,11 @@
 // Small path and file routines of the update engine. Texts are 8-bit, code
 // page 1251. None of them logs or raises: failures come back as results.
 #include "rtl/AnsiString.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StringList.h"
 
 #include <cstdint>
 #include <windows.h>
-
-// Little-endian words of file bytes.
-inline uint32_t LeU16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-inline uint32_t LeU32(const unsigned char* p) { return LeU16(p) | LeU16(p + 2) << 16; }
 
 // Work-file suffixes: the saved source of a patched file, the unpacked difference.
 inline constexpr const char* SuffixSavedSource = "$S$";
