@@ -2,6 +2,7 @@
 #include "updater/Usum32.h"
 
 #include "../support/ContainerWriter.h"
+#include "../support/ProcessDriver.h"
 #include "../support/TempFolder.h"
 
 #include "rtl/FileUtils.h"
@@ -51,14 +52,6 @@ Found Find(const TempFolder& tmp, const AnsiString& bytes)
     f.Start = FindContainerStart(s, f.FileSize);
     f.PositionAfter = s.Position();
     return f;
-}
-
-AnsiString ProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    AnsiString p = ToAnsi(std::wstring_view(path, n));
-    return p.substr(0, p.rfind('\\') + 1);
 }
 
 } // namespace
@@ -150,23 +143,24 @@ TEST(FindContainerStart, GivesZeroWhenNoImageCanBeRead)
     }
 }
 
-TEST(FindContainerStart, FindsTheEndOfOurOwnProgramFile)
+TEST(FindContainerStart, FindsTheEndOfOurOwnProgramFiles)
 {
-    // The 64-bit program beside this test; the 32-bit release build when it
-    // has been built in the same build root.
-    const AnsiString programs[] = {
-        ProgramFolder() + "..\\app\\qirupd.exe",
-        ProgramFolder() + "..\\..\\i686\\app\\qirupd.exe",
+    // The 64-bit program beside this test and the 32-bit release, read as
+    // data: the container is appended right behind the last section.
+    const struct {
+        const char* what;
+        AnsiString file;
+    } programs[] = {
+        {"the 64-bit test build", BuiltProgramFile()},
+        {"the 32-bit release", BuiltReleaseFile()},
     };
     TempFolder tmp;
-    int found = 0;
-    for (const AnsiString& program : programs) {
-        SCOPED_TRACE(program);
-        const AnsiString exe = ReadBytes(program);
-        if (exe.empty())
-            continue;
-        ++found;
-        ASSERT_EQ(exe.substr(0, 2), "MZ");
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.what);
+        if (p.file.empty())
+            continue; // the release build was skipped on request
+        const AnsiString exe = ReadBytes(p.file);
+        ASSERT_EQ(exe.substr(0, 2), "MZ") << p.file << " was not built";
         Found bare = Find(tmp, exe);
         EXPECT_EQ(bare.Start, exe.size()); // stripped: nothing behind the last section
 
@@ -182,5 +176,4 @@ TEST(FindContainerStart, FindsTheEndOfOurOwnProgramFile)
         EXPECT_EQ(FindContainerStart(s, size), exe.size());
         EXPECT_EQ(int64_t(size), s.Size());
     }
-    EXPECT_GE(found, 1) << "the program file was not built";
 }

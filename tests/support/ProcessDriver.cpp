@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <cstdlib>
 #include <cwchar>
 
 AnsiString WindowTextOf(HWND hwnd)
@@ -46,6 +47,13 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs)
 }
 
 AnsiString BuiltProgramFile() { return ExtractFilePath(ModuleFileName()) + "..\\app\\qirupd.exe"; }
+
+AnsiString BuiltReleaseFile()
+{
+    if (std::getenv("QIR_SKIP_I686"))
+        return "";
+    return ExtractFilePath(ModuleFileName()) + "..\\..\\i686\\app\\qirupd.exe";
+}
 
 namespace {
 

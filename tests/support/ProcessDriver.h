@@ -12,6 +12,9 @@
 
 // The 64-bit program file built beside the test programs.
 AnsiString BuiltProgramFile();
+// The 32-bit release program of the same build root, built before the tests;
+// empty when the test command was told to skip it (QIR_SKIP_I686).
+AnsiString BuiltReleaseFile();
 
 // A window's text (asked with WM_GETTEXT), and its descendants of a window class (any process).
 AnsiString WindowTextOf(HWND hwnd);
