@@ -39,6 +39,7 @@ void FreeUpdateJob(UpdateJob& job)
 {
     job.FolderFiles.reset();
     job.ContainerStream.reset();
+    job.Inflate = {};
     ClearTexts(job);
 }
 

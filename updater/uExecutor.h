@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+// The buffers every item of a run is inflated through.
+struct InflateBuffers {
+    std::vector<unsigned char> Input, Output;
+};
+
 struct UpdateJob {
     std::unique_ptr<TFileStream> ContainerStream;
     std::unique_ptr<TFileStream> RecoveryStream; // closed by the main window
@@ -38,6 +43,7 @@ struct UpdateJob {
     std::unique_ptr<TStringList> FolderFiles;
     bool CleanCopy = false;
     bool NoAutoSave = false;
+    InflateBuffers Inflate;
 };
 
 // One log level below the caller while a step runs, closed on every way

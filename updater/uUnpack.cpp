@@ -12,13 +12,14 @@
 
 namespace {
 
-constexpr uint32_t MaxChunk = 1u << 20;  // output buffer
-constexpr size_t InputChunk = 64 * 1024; // compressed bytes read at a time
+constexpr size_t OutputChunk = 1u << 20; // inflated bytes written at a time
+constexpr size_t InputChunk = 256 * 1024; // compressed bytes read at a time
 
-// An inflate over the container stream from its current position.
+// An inflate over the container stream from its current position, reading
+// through the caller's buffer.
 class Inflater {
 public:
-    explicit Inflater(TFileStream& in) : in_(in), input_(InputChunk)
+    Inflater(TFileStream& in, std::vector<unsigned char>& input) : in_(in), input_(input)
     {
         if (inflateInit2(&z_, 15) != Z_OK)
             throw EZDecompressionError("zlib: inflateInit2 failed");
@@ -52,7 +53,7 @@ public:
 
 private:
     TFileStream& in_;
-    std::vector<unsigned char> input_;
+    std::vector<unsigned char>& input_;
     z_stream z_{};
     bool ended_ = false;
 };
@@ -64,14 +65,20 @@ bool InflateEntryToFile(UpdateJob& job, const AnsiString& fileName, uint32_t pos
     TFileStream& container = *job.ContainerStream;
     container.SetPosition(position);
     TFileStream out(fileName, fmCreate);
-    Inflater inflater(container);
-    std::vector<unsigned char> buffer(std::min(expectedSize, MaxChunk));
+    // One pair of buffers for the whole run: fresh memory for every item
+    // cost more than the inflating itself.
+    InflateBuffers& buffers = job.Inflate;
+    if (buffers.Input.empty()) {
+        buffers.Input.resize(InputChunk);
+        buffers.Output.resize(OutputChunk);
+    }
+    Inflater inflater(container, buffers.Input);
     uint32_t remaining = expectedSize;
     while (remaining > 0) {
-        size_t n = inflater.Read(buffer.data(), std::min<size_t>(remaining, buffer.size()));
+        size_t n = inflater.Read(buffers.Output.data(), std::min<size_t>(remaining, buffers.Output.size()));
         if (n == 0)
             break;
-        out.WriteBuffer(buffer.data(), n);
+        out.WriteBuffer(buffers.Output.data(), n);
         remaining -= uint32_t(n);
     }
     if (remaining > 0)

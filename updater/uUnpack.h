@@ -13,7 +13,7 @@
 class EZDecompressionError : public Exception { using Exception::Exception; };
 
 // Inflates the zlib stream at position of the job's ContainerStream into
-// fileName (created or truncated), through a buffer of at most 1 MiB, and
+// fileName (created or truncated), through the job's buffers, and
 // writes at most expectedSize bytes. True when the stream gave exactly
 // expectedSize bytes; false when it ended before (the short file stays).
 // Raises EZDecompressionError for a corrupt stream and for one that holds
