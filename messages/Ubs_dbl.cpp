@@ -4,6 +4,7 @@
 #include "messages/Ubtype.h"
 #include "rtl/FloatText.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/StrUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ double CharToDouble(const char* text, int* consumed, char separator, int* decima
         work += text[i++];
     int after = -1;
     for (; text[i]; ++i) {
-        if (text[i] >= '0' && text[i] <= '9') {
+        if (IsDigit(text[i])) {
             work += text[i];
             if (after >= 0)
                 ++after;

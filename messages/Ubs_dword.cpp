@@ -13,7 +13,7 @@ unsigned long CharToDWORD(const char* text, int* consumed, int maxDigits)
         while (text[i] == ' ')
             ++i;
         int digits = 0;
-        for (int limit = maxDigits > 0 ? maxDigits : 10; digits < limit && text[i] >= '0' && text[i] <= '9'; ++digits)
+        for (int limit = maxDigits > 0 ? maxDigits : 10; digits < limit && IsDigit(text[i]); ++digits)
             value = value * 10 + uint32_t(text[i++] - '0');
     }
     if (consumed)

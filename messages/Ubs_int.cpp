@@ -7,12 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-} // namespace
-
 int bsCharToInt(const char* text, int* consumed, char stop, int radix, unsigned char* error)
 {
     int i = 0;

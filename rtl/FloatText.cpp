@@ -2,6 +2,7 @@
 
 #include "rtl/Exception.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/StrUtils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -112,8 +113,6 @@ AnsiString FixedText(Decimal d, int precision, int decimals, char sep)
     }
     return out;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
