@@ -15,10 +15,11 @@ AnsiString GetNameTsg(const AnsiString& name, float distance, const Boib111* rec
 // Over the cost types that are not empty: 0 when one is not 3, else 1 when
 // there is one, 2 when all are empty (and for a null record).
 int DefTypeZtr(const Boib159* rec);
-// The document's name: the name of the sub-kind followed by the block's
-// name; for sub-kinds other than 1 to 3 the first name of 1 to 3 that is
-// not empty. A block kind outside 0 to 5 (lstbn_None) and a null record
-// give an empty name.
+// The document's name. Sub-kinds 1 to 3: the sub-kind's name followed by
+// the block's (a summary, kind "elssdSVR", of sub-kind 3: its name alone);
+// a block kind outside 0 to 5, lstbn_None among them, gives an empty name.
+// Other sub-kinds: the first name of 1 to 3 that is not empty. A null
+// record gives an empty name.
 AnsiString GetNameDoc(lsTypeSub sub, lsTypeBlForNameDoc bl, const Boib47* rec);
 // The block kind for names: 2 for a non-zero first, 1 for a true second,
 // else the block kind 0 to 3 as 0, 3, 4, 5 (lstbn_None for any other).
