@@ -16,7 +16,7 @@ AnsiString GetNameTsg(const AnsiString& name, float distance, const Boib111* rec
 // there is one, 2 when all are empty (and for a null record).
 int DefTypeZtr(const Boib159* rec);
 // The document's name. Sub-kinds 1 to 3: the sub-kind's name followed by
-// the block's (a summary, kind "elssdSVR", of sub-kind 3: its name alone);
+// the block's (sub-kind 3 of the kind "elssdSVR": its name alone);
 // a block kind outside 0 to 5, lstbn_None among them, gives an empty name.
 // Other sub-kinds: the first name of 1 to 3 that is not empty. A null
 // record gives an empty name.
