@@ -7,3 +7,7 @@
 #include "messages/Ubtype.h"
 
 static_assert(EmptyAdr == 0xFFFFFFFFu);
+
+// The rounding tolerance of the number routines: a value whose magnitude
+// is below it counts as zero.
+inline constexpr double MinRound = 1e-10;

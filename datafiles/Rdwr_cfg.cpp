@@ -1,14 +1,13 @@
 #include "datafiles/Rdwr_cfg.h"
 
 #include "rtl/LittleEndian.h"
+#include "rtl/StrUtils.h"
 
 #include <charconv>
 #include <climits>
 #include <cstring>
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The working text of the number readers holds at most this many characters.
 constexpr size_t MaxNumberText = 29;

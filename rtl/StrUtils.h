@@ -11,6 +11,8 @@ AnsiString AnsiUpperCase(std::string_view s);
 AnsiString AnsiLowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
 
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Trim removes blanks and control characters (every byte up to 0x20).
 AnsiString Trim(std::string_view s);
 AnsiString TrimLeft(std::string_view s);
