@@ -1,0 +1,3 @@
+#include "rtl/DecimalSeparator.h"
+
+char DecimalSeparator = ',';
