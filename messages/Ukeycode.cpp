@@ -1,6 +1,6 @@
 #include "messages/Ukeycode.h"
 
-#include "rtl/DecimalSeparator.h"
+#include "rtl/FormatSettings.h"
 #include "rtl/StrUtils.h"
 #include "ui/Clipboard.h"
 #include "ui/Edit.h"
@@ -37,7 +37,7 @@ char CheckKeyType(char key, char type, const char* rejected)
         return key;
     if (type == ckt_Digits)
         return 0;
-    if (type == ckt_Decimal && key != DecimalSeparator)
+    if (type == ckt_Decimal && key != DecimalSeparator())
         return 0;
     if (rejected && key != 0 && std::strchr(rejected, key))
         return 0;
@@ -54,7 +54,7 @@ char aMinusCheckKey(char key, const TEdit* edit)
             return key;
         return text[0] == '-' || edit->SelStart() != 0 ? 0 : key;
     }
-    if (key == DecimalSeparator)
+    if (key == DecimalSeparator())
         return text.find(key) == AnsiString::npos ? key : 0;
     return 0;
 }

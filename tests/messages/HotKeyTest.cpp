@@ -1,12 +1,11 @@
 // Hot keys stored as text and their key codes, the short-cut texts of the
 // window layer, the list of offered hot keys, and keys pressed through the
 // input queue into a real window.
+#include "EditWindow.h"
 #include "Screenshot.h"
-#include "WindowDriver.h"
 #include "messages/Uhotkey.h"
 #include "messages/Ukeycode.h"
 #include "rtl/StrUtils.h"
-#include "ui/Edit.h"
 #include "ui/ShortCut.h"
 
 #include <gtest/gtest.h>
@@ -153,12 +152,9 @@ TEST(PressKey, ARefusedEventIsReported)
 
 TEST(PressKey, KeysReachTheFocusedFieldOfAWindow)
 {
-    TComponent owner;
-    TForm& form = TestForm(owner, "Keys", 1, 220, 40);
-    TEdit& edit = TComponent::Make<TEdit>(form);
-    edit.SetBounds(8, 8, 200, 22);
-    edit.SetParent(&form);
-    form.FinishCreate();
+    EditWindow window("Keys", 1);
+    TForm& form = window.form;
+    TEdit& edit = window.edit;
     form.Show();
     SetForegroundWindow(form.Handle());
     edit.SetFocus();

@@ -1,21 +1,10 @@
 // Key codes of key events, the key filters of numeric input and the
 // conversion of one wide character.
-#include "WindowDriver.h"
+#include "EditWindow.h"
+#include "Scopes.h"
 #include "messages/Ukeycode.h"
-#include "rtl/DecimalSeparator.h"
-#include "ui/Edit.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct DecimalSeparatorScope {
-    char saved = DecimalSeparator;
-    explicit DecimalSeparatorScope(char sep) { DecimalSeparator = sep; }
-    ~DecimalSeparatorScope() { DecimalSeparator = saved; }
-};
-
-} // namespace
 
 TEST(KeyCode, FoldsTheKeyAndItsModifiersIntoOneCode)
 {
@@ -65,12 +54,8 @@ TEST(KeyCode, CheckKeyTypeFiltersByTypeThenByTheRejectedList)
 
 TEST(KeyCode, MinusCheckKeyLooksAtTheEditsTextAndCaret)
 {
-    TComponent owner;
-    TForm& form = TestForm(owner, "minus", 0, 200, 40);
-    TEdit& edit = TComponent::Make<TEdit>(form);
-    edit.SetBounds(4, 4, 120, 22);
-    edit.SetParent(&form);
-    form.FinishCreate();
+    EditWindow window("minus", 0);
+    TEdit& edit = window.edit;
     ASSERT_TRUE(edit.HandleAllocated());
 
     struct Case { const char* text; int caret; char key; char sep; char want; };

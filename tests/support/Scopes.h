@@ -1,9 +1,11 @@
 #pragma once
 // Process-wide settings a test changes for a while and puts back at the end
-// of a scope: the interface languages and the current folder.
+// of a scope: the interface languages, the current folder and the decimal
+// separator.
 #include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
+#include "rtl/FormatSettings.h"
 
 // IFaceLang alone: the language the bilingual controls take at creation.
 struct IFaceScope {
@@ -31,4 +33,10 @@ struct CurrentDirScope {
     CurrentDirScope() = default;
     explicit CurrentDirScope(const AnsiString& dir) { SetCurrentDir(dir); }
     ~CurrentDirScope() { SetCurrentDir(saved); }
+};
+
+struct DecimalSeparatorScope {
+    char saved = DecimalSeparator();
+    explicit DecimalSeparatorScope(char separator) { SetDecimalSeparator(separator); }
+    ~DecimalSeparatorScope() { SetDecimalSeparator(saved); }
 };

@@ -1,3 +1,0 @@
-#include "rtl/DecimalSeparator.h"
-
-char DecimalSeparator = ',';
