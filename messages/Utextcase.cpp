@@ -6,15 +6,15 @@ namespace {
 
 using uchar = unsigned char;
 
-constexpr uchar kCyrI = 0xB2;     // І
-constexpr uchar kCyrSmallI = 0xB3; // і
-constexpr uchar kGheUp = 0xA5;     // Ґ
-constexpr uchar kGheUpSmall = 0xB4; // ґ
-constexpr uchar kGhe = 0xC3;       // Г
-constexpr uchar kYe = 0xAA;        // Є
-constexpr uchar kYeSmall = 0xBA;   // є
-constexpr uchar kYi = 0xAF;        // Ї
-constexpr uchar kYiSmall = 0xBF;   // ї
+constexpr uchar kCyrI = 0xB2;        // І
+constexpr uchar kCyrSmallI = 0xB3;   // і
+constexpr uchar kGheUp = 0xA5;       // Ґ
+constexpr uchar kGheUpSmall = 0xB4;  // ґ
+constexpr uchar kGhe = 0xC3;         // Г
+constexpr uchar kYe = 0xAA;          // Є
+constexpr uchar kYeSmall = 0xBA;     // є
+constexpr uchar kYi = 0xAF;          // Ї
+constexpr uchar kYiSmall = 0xBF;     // ї
 
 // Latin capitals and the Cyrillic capitals they look like.
 struct LookAlike {
