@@ -6,6 +6,9 @@
 // the library's shared constants.
 #include "messages/Ubtype.h"
 
+// The length of one report line, to which CutString cuts its results.
+inline constexpr int LenSKey = 78;
+
 static_assert(EmptyAdr == 0xFFFFFFFFu);
 
 // The rounding tolerance of the number routines: a value whose magnitude

@@ -127,6 +127,8 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
             out += Pad(p.Minute, run('n') >= 2 ? 2 : 1);
         } else if (lc == 's') {
             out += Pad(p.Second, run('s') >= 2 ? 2 : 1);
+        } else if (lc == 'z') {
+            out += Pad(p.Millisecond, run('z') >= 3 ? 3 : 1);
         } else {
             out += c;
             ++i;

@@ -16,6 +16,6 @@ bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
 // The framework's pattern letters: d dd m mm yy yyyy (yyy too), h hh n nn
-// s ss; "/" and ":" become the user's date and time separators; text in
-// double or single quotes is copied.
+// s ss z zzz (milliseconds); "/" and ":" become the user's date and time
+// separators; text in double or single quotes is copied.
 AnsiString FormatDateTime(const AnsiString& format, TDateTime value);

@@ -24,6 +24,15 @@ AnsiString TEdit::Text() const
     return ToAnsi(text);
 }
 
+int TEdit::SelStart() const
+{
+    if (!HandleAllocated())
+        return 0;
+    DWORD start = 0;
+    SendMessageW(Handle(), EM_GETSEL, WPARAM(&start), 0);
+    return int(start);
+}
+
 bool TEdit::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
 {
     if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {

@@ -9,6 +9,9 @@ public:
 
     AnsiString Text() const;
     void SetText(const AnsiString& text) { SetCaption(text); }
+    // The start of the selection (the caret when nothing is selected), in
+    // characters; 0 before the window exists.
+    int SelStart() const;
     int MaxLength = 0; // 0: no limit; applies when the window is made
     bool ReadOnly = false;
 

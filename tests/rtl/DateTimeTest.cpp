@@ -26,3 +26,10 @@ TEST(DateTime, FormatsWithPatternLettersAndQuotedText)
     EXPECT_EQ(FormatDateTime("d.m.yy h", t), "7.3.26 9");
     EXPECT_EQ(FormatDateTime("'at' hh\"h\"", t), "at 09h");
 }
+
+TEST(DateTime, FormatsMillisecondsPaddedToThreeDigitsWithZzz)
+{
+    TDateTime t = EncodeDateTime(2026, 3, 7, 9, 5, 4, 7);
+    EXPECT_EQ(FormatDateTime("nn ss zzz", t), "05 04 007");
+    EXPECT_EQ(FormatDateTime("s.z", t), "4.7");
+}
