@@ -804,9 +804,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     const uint64_t sizeMb = std::max<uint64_t>(_wtoi(argv[1]), 1);
-    AnsiString work = ToAnsi(argv[2]);
-    if (work.back() != '\\')
-        work += '\\';
+    const AnsiString work = WithBackslash(ToAnsi(argv[2]));
     Application->Initialize();
     RemoveTree(work);
     RemoveTree(UpdateFolder);

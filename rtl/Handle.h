@@ -1,16 +1,23 @@
 #pragma once
-// A kernel handle that is closed once, by its owner. Move-only.
+// Handles released once, by their owner. Each kind says how it is released
+// (its traits); the owner is move-only, since a copy would release the
+// handle twice. An empty owner holds null: failure values such as
+// INVALID_HANDLE_VALUE are taken as null.
 #include <windows.h>
 
+#include <cstddef>
 #include <utility>
 
-class UniqueHandle {
+template <class Traits>
+class OwnedHandle {
 public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~UniqueHandle() { Close(); }
-    UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    UniqueHandle& operator=(UniqueHandle&& o) noexcept
+    using Type = typename Traits::Type;
+
+    OwnedHandle() = default;
+    explicit OwnedHandle(Type h) : h_(Adopt(h)) {}
+    ~OwnedHandle() { Close(); }
+    OwnedHandle(OwnedHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    OwnedHandle& operator=(OwnedHandle&& o) noexcept
     {
         if (this != &o) {
             Close();
@@ -18,19 +25,43 @@ public:
         }
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
 
-    HANDLE Get() const { return h_; }
+    Type Get() const { return h_; }
     explicit operator bool() const { return h_ != nullptr; }
-    HANDLE Release() { return std::exchange(h_, nullptr); }
+    friend bool operator==(const OwnedHandle& h, std::nullptr_t) { return h.h_ == nullptr; }
+    // Gives the handle up; the caller releases it.
+    Type Release() { return std::exchange(h_, nullptr); }
     void Close()
     {
         if (h_)
-            CloseHandle(h_);
+            Traits::Free(h_);
         h_ = nullptr;
+    }
+    void Reset(Type h)
+    {
+        Close();
+        h_ = Adopt(h);
     }
 
 private:
-    HANDLE h_ = nullptr;
+    static Type Adopt(Type h) { return h == Traits::Failed() ? nullptr : h; }
+    Type h_ = nullptr;
 };
+
+struct KernelHandleTraits {
+    using Type = HANDLE;
+    static HANDLE Failed() { return INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE h) { CloseHandle(h); }
+};
+// A kernel handle: a file, a mapping, a mutex, a process.
+using UniqueHandle = OwnedHandle<KernelHandleTraits>;
+
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static HANDLE Failed() { return INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE h) { FindClose(h); }
+};
+// A file search of FindFirstFileW (see DirectoryWalk for the entries).
+using FindHandle = OwnedHandle<FindHandleTraits>;

@@ -4,6 +4,7 @@
 
 #include "rtl/FileUtils.h"
 #include "rtl/FileStream.h"
+#include "rtl/LittleEndian.h"
 
 #include <algorithm>
 
@@ -59,16 +60,8 @@ WindowPixels CaptureWindow(HWND hwnd)
 
 namespace {
 
-void Put16(AnsiString& s, uint32_t v)
-{
-    s += char(v & 0xFF);
-    s += char(v >> 8 & 0xFF);
-}
-void Put32(AnsiString& s, uint32_t v)
-{
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
+void Put16(AnsiString& s, uint32_t v) { s += LeBytes(v, 2); }
+void Put32(AnsiString& s, uint32_t v) { s += LeBytes(v, 4); }
 
 } // namespace
 
