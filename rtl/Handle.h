@@ -1,67 +1,66 @@
 #pragma once
-// Handles released once, by their owner. Each kind says how it is released
-// (its traits); the owner is move-only, since a copy would release the
-// handle twice. An empty owner holds null: failure values such as
-// INVALID_HANDLE_VALUE are taken as null.
+// Handles released once, by their owner. Each kind names how it is released
+// (Free, a function object that may carry what the release needs); the
+// owner is move-only, since a copy would release the handle twice. An empty
+// owner holds null; for the kinds whose makers fail with
+// INVALID_HANDLE_VALUE, that value is taken as null.
 #include <windows.h>
 
 #include <cstddef>
 #include <utility>
 
-template <class Traits>
+template <class H, class Free, bool InvalidMeansFailed = false>
 class OwnedHandle {
 public:
-    using Type = typename Traits::Type;
+    using Type = H;
 
     OwnedHandle() = default;
-    explicit OwnedHandle(Type h) : h_(Adopt(h)) {}
+    explicit OwnedHandle(H h, Free free = Free()) : h_(Adopt(h)), free_(free) {}
     ~OwnedHandle() { Close(); }
-    OwnedHandle(OwnedHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    OwnedHandle(OwnedHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)), free_(o.free_) {}
     OwnedHandle& operator=(OwnedHandle&& o) noexcept
     {
         if (this != &o) {
             Close();
             h_ = std::exchange(o.h_, nullptr);
+            free_ = o.free_;
         }
         return *this;
     }
     OwnedHandle(const OwnedHandle&) = delete;
     OwnedHandle& operator=(const OwnedHandle&) = delete;
 
-    Type Get() const { return h_; }
+    H Get() const { return h_; }
     explicit operator bool() const { return h_ != nullptr; }
     friend bool operator==(const OwnedHandle& h, std::nullptr_t) { return h.h_ == nullptr; }
     // Gives the handle up; the caller releases it.
-    Type Release() { return std::exchange(h_, nullptr); }
+    H Release() { return std::exchange(h_, nullptr); }
     void Close()
     {
         if (h_)
-            Traits::Free(h_);
+            free_(h_);
         h_ = nullptr;
     }
-    void Reset(Type h)
+    void Reset(H h)
     {
         Close();
         h_ = Adopt(h);
     }
 
 private:
-    static Type Adopt(Type h) { return h == Traits::Failed() ? nullptr : h; }
-    Type h_ = nullptr;
+    static H Adopt(H h) { return InvalidMeansFailed && h == INVALID_HANDLE_VALUE ? nullptr : h; }
+    H h_ = nullptr;
+    [[no_unique_address]] Free free_{};
 };
 
-struct KernelHandleTraits {
-    using Type = HANDLE;
-    static HANDLE Failed() { return INVALID_HANDLE_VALUE; }
-    static void Free(HANDLE h) { CloseHandle(h); }
+struct CloseKernelHandle {
+    void operator()(HANDLE h) const { CloseHandle(h); }
 };
 // A kernel handle: a file, a mapping, a mutex, a process.
-using UniqueHandle = OwnedHandle<KernelHandleTraits>;
+using UniqueHandle = OwnedHandle<HANDLE, CloseKernelHandle, true>;
 
-struct FindHandleTraits {
-    using Type = HANDLE;
-    static HANDLE Failed() { return INVALID_HANDLE_VALUE; }
-    static void Free(HANDLE h) { FindClose(h); }
+struct CloseFindHandle {
+    void operator()(HANDLE h) const { FindClose(h); }
 };
 // A file search of FindFirstFileW (see DirectoryWalk for the entries).
-using FindHandle = OwnedHandle<FindHandleTraits>;
+using FindHandle = OwnedHandle<HANDLE, CloseFindHandle, true>;
