@@ -59,8 +59,9 @@ struct SelectBack {
 };
 // An object selected into a DC: what it replaced is selected back on scope
 // exit, so neither DC nor object is left holding the other. The selected
-// object must outlive this: declare its owner first. (A failed selection,
-// HGDI_ERROR, is INVALID_HANDLE_VALUE's value: nothing to select back.)
+// object must outlive this: declare its owner first. Not for regions, for
+// which SelectObject gives no object back. (A failed selection, HGDI_ERROR,
+// has INVALID_HANDLE_VALUE's value: nothing to select back.)
 class SelectedObject : public OwnedHandle<HGDIOBJ, SelectBack, true> {
 public:
     SelectedObject() = default;
