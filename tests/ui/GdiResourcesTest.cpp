@@ -105,12 +105,15 @@ TEST(GdiResources, TenThousandDrawsLeaveNoObjectBehind)
         {"an image list's picture drawn disabled", 1500,
          [&](int i) { images.Draw(target.Get(), 0, 0, i % images.Count(), dsTransparent, itImage, false); }},
         {"an image list's picture as a bitmap", 1000, [&](int i) { images.Picture(i % images.Count(), RGB(255, 0, 255)); }},
-        {"text measured on a window's canvas", 1500,
+        {"text measured on a window's canvas", 1000,
          [&](int) {
              TCanvas canvas = TCanvas::ForWindow(w.form.Handle());
              canvas.Font.Style = fsBold;
              canvas.TextWidth("Проба");
          }},
+        // As the message box measures its text.
+        {"text measured on the screen's canvas", 500,
+         [&](int) { TCanvas::ForWindow(nullptr).TextExtent("Проба"); }},
         {"a font's cell height", 1000, [&](int) { FontCellHeight(w.form.Font()); }},
         {"an image button painted", 1000,
          [&](int) { RedrawWindow(w.button.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
