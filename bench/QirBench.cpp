@@ -571,37 +571,6 @@ void MeasureCopy(const Sample& s, int tries)
 
 // ---- whole runs of the real program -----------------------------------------
 
-HWND ButtonOfProcess(DWORD pid, const AnsiString& caption)
-{
-    struct Search {
-        DWORD pid;
-        WideString caption;
-        HWND found;
-    } search{pid, ToWide(caption), nullptr};
-    EnumWindows(
-        [](HWND top, LPARAM p) {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(top, &owner);
-            if (owner != s->pid || !IsWindowVisible(top))
-                return TRUE;
-            EnumChildWindows(
-                top,
-                [](HWND h, LPARAM p) {
-                    auto* s = reinterpret_cast<Search*>(p);
-                    wchar_t text[128] = {};
-                    GetWindowTextW(h, text, 128);
-                    if (IsWindowVisible(h) && s->caption == text)
-                        s->found = h;
-                    return s->found ? FALSE : TRUE;
-                },
-                p);
-            return s->found ? FALSE : TRUE;
-        },
-        LPARAM(&search));
-    return search.found;
-}
-
 std::vector<AnsiString> EditTexts(HWND button)
 {
     std::vector<AnsiString> texts;
@@ -628,15 +597,9 @@ RunFigures WholeRun(const AnsiString& program, const AnsiString& pkg, bool updat
     std::vector<AnsiString> links;
     if (update) {
         HWND next = nullptr;
-        DWORD pid = 0;
-        for (DWORD start = GetTickCount(); !next; Sleep(20)) {
-            if (run.LogWindow())
-                GetWindowThreadProcessId(run.LogWindow(), &pid);
-            if (pid)
-                next = ButtonOfProcess(pid, "Дальше");
+        for (DWORD start = GetTickCount(); !(next = run.Button("Дальше")); Sleep(20))
             if (run.WaitForExit(0) != -1 || GetTickCount() - start > 120000)
                 Die("the destination dialog did not come");
-        }
         const double shown = Now();
         links = EditTexts(next);
         PostMessageW(next, BM_CLICK, 0, 0);
@@ -804,9 +767,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     const uint64_t sizeMb = std::max<uint64_t>(_wtoi(argv[1]), 1);
-    AnsiString work = ToAnsi(argv[2]);
-    if (work.back() != '\\')
-        work += '\\';
+    const AnsiString work = WithBackslash(ToAnsi(argv[2]));
     Application->Initialize();
     RemoveTree(work);
     RemoveTree(UpdateFolder);

@@ -1,7 +1,7 @@
 #include "controls/UZButton.h"
 
-#include "ui/Canvas.h"
 #include "ui/Form.h"
+#include "ui/Gdi.h"
 
 #include <algorithm>
 #include <string>
@@ -144,11 +144,11 @@ ZBtnLayout CalcZButtonLayout(const ZBtnLayoutArgs& a, const std::function<RECT(i
     return out;
 }
 
-TZButton::TZButton(TComponent* owner) : TButton(owner)
+TZButton::TZButton(TComponent* owner, const TButtonArgs& args) : TButton(owner, args)
 {
     captionL_ = std::make_unique<TZLangBox>(this, &OnLangChange, "Caption");
     hintL_ = std::make_unique<TZLangBox>(this, &OnLangChange, "Hint");
-    SetBounds(0, 0, 98, 25);
+    DefaultSize(args.Control, 98, 25);
 }
 
 TZButton::~TZButton()
@@ -313,9 +313,8 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc)
     RECT client{0, 0, Width(), Height()};
     if (HandleAllocated())
         GetClientRect(Handle(), &client);
-    TCanvas canvas(dc);
-    canvas.Font = Font();
-    SelectObject(dc, canvas.Font.Handle());
+    // Measured and written in the button's font; the item DC gets its own back.
+    SelectedObject font(dc, Font().Handle());
     RECT content = client;
     if (!(styled && TStyleServices::Instance().DrawButton(Handle(), dc, state, client, content))) {
         styled = false;
@@ -337,7 +336,8 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc)
     DrawTextW(dc, text.c_str(), int(text.size()), &textRect, drawFlags_);
     if (DM_Misc && imageNo_ != eil16x16_End) {
         POINT p = lastLayout_.Glyph;
-        DM_Misc->_ImgLs16x16->Draw(canvas, p.x, pressed_ ? p.y + 1 : p.y, imageNo_, state != tbPushButtonDisabled);
+        DM_Misc->_ImgLs16x16->Draw(dc, p.x, pressed_ ? p.y + 1 : p.y, imageNo_, dsTransparent, itImage,
+                                   state != tbPushButtonDisabled);
     }
     if (!styled && isFocused_) {
         InflateRect(&content, -2, -2);

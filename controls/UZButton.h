@@ -72,7 +72,7 @@ ZBtnLayout CalcZButtonLayout(const ZBtnLayoutArgs& args, const std::function<REC
 
 class TZButton : public TButton {
 public:
-    explicit TZButton(TComponent* owner);
+    explicit TZButton(TComponent* owner, const TButtonArgs& args = {});
     ~TZButton() override;
 
     TLangEvent OnLangChange;

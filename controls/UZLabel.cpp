@@ -1,6 +1,6 @@
 #include "controls/UZLabel.h"
 
-TZLabel::TZLabel(TComponent* owner) : TLabel(owner)
+TZLabel::TZLabel(TComponent* owner, const TLabelArgs& args) : TLabel(owner, args)
 {
     captionL_ = std::make_unique<TZLangBox>(this, &OnLangChange, "Caption");
 }

@@ -9,7 +9,7 @@
 
 class TZLabel : public TLabel {
 public:
-    explicit TZLabel(TComponent* owner);
+    explicit TZLabel(TComponent* owner, const TLabelArgs& args = {});
 
     TLangEvent OnLangChange;
     TZLangBox& CaptionL() { return *captionL_; }

@@ -8,7 +8,7 @@
 
 class TZCheckBox : public TCheckBox {
 public:
-    explicit TZCheckBox(TComponent* owner);
+    explicit TZCheckBox(TComponent* owner, const TCheckBoxArgs& args = {});
 
     TLangEvent OnLangChange;
     TZLangBox& CaptionL() { return *captionL_; }

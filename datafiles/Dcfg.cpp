@@ -3,6 +3,7 @@
 #include "datafiles/Dsfile.h"
 #include "datafiles/Rdwr_cfg.h"
 #include "messages/Zmsg.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ void WriteCfg(const AnsiString& path)
     SFile file(path, zfm_ReadWrite);
     std::vector<char> buffer(Cfg.Block, Cfg.Block + s_Cfg::BlockSize);
     for (const AnsiString& text : Cfg.Texts) {
-        buffer.push_back(char(text.size() & 0xFF));
-        buffer.push_back(char(text.size() >> 8));
+        const AnsiString length = LeBytes(text.size(), 2);
+        buffer.insert(buffer.end(), length.begin(), length.end());
         buffer.insert(buffer.end(), text.begin(), text.end());
     }
     file.Seek(uint32_t(0));

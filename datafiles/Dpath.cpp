@@ -1,6 +1,7 @@
 #include "datafiles/Dpath.h"
 
 #include "messages/Zmsg.h"
+#include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
 TStringList* qir_tAlias = nullptr;
@@ -58,8 +59,5 @@ AnsiString GetAliasPath(const AnsiString& alias)
     intptr_t index = found < 0 ? -1 : qir_tAlias->Objects(found);
     if (index < 0 || index >= qir_tPath->Count())
         SetError(upper, 7);
-    AnsiString folder = (*qir_tPath)[int(index)];
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    return folder;
+    return WithBackslash((*qir_tPath)[int(index)]);
 }

@@ -1,5 +1,7 @@
 #include "messages/Ubs_afind.h"
 
+#include "rtl/LittleEndian.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -24,9 +26,7 @@ int fstDWFind(const unsigned char* array, int size, unsigned long value)
     if (!array || size < 4)
         return 0;
     for (int i = 0; i < size / 4; ++i) {
-        const unsigned char* p = array + 4 * i;
-        uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        if (v == uint32_t(value))
+        if (LeU32(array + 4 * i) == uint32_t(value))
             return i + 1;
     }
     return 0;

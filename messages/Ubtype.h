@@ -2,6 +2,7 @@
 // Counted-text record, the number test of a text with a chosen separator,
 // and the library's shared character, string and number constants.
 #include "rtl/AnsiString.h"
+#include "rtl/LittleEndian.h"
 
 #include <cstdint>
 
@@ -65,8 +66,8 @@ public:
     static constexpr int MaxLen = 0xFFFF;
 
     S_Str() { SLen(0); }
-    uint16_t GLen() const { return uint16_t(Rec[0] | Rec[1] << 8); }
-    void SLen(uint16_t len) { Rec[0] = uint8_t(len); Rec[1] = uint8_t(len >> 8); }
+    uint16_t GLen() const { return uint16_t(LeU16(Rec)); }
+    void SLen(uint16_t len) { SetLeU16(Rec, len); }
     char* GptrText() { return reinterpret_cast<char*>(this) + 2; }
     const char* GptrText() const { return reinterpret_cast<const char*>(this) + 2; }
     char* GptrRec() { return reinterpret_cast<char*>(this); }

@@ -11,8 +11,6 @@ namespace {
 
 constexpr LCID kClipboardLocale = 1049; // Russian: its ANSI code page is 1251
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 } // namespace
 
 uint16_t TransKey(uint16_t key, TShiftState shift)

@@ -5,6 +5,7 @@
 #include "rtl/Exception.h"
 #include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
+#include "rtl/SysError.h"
 
 #include <vector>
 #include <windows.h>
@@ -144,19 +145,7 @@ void SetError(const AnsiString& args, int number) { throw Exception(args, number
 void OutSystemError(const AnsiString& text)
 {
     DWORD code = GetLastError();
-    wchar_t* buf = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<LPWSTR>(&buf), 0, nullptr);
-    AnsiString sys;
-    if (n && buf)
-        sys = ToAnsi(std::wstring_view(buf, n));
-    if (buf)
-        LocalFree(buf);
-    // System texts end in a line break.
-    if (sys.size() >= 2 && sys.compare(sys.size() - 2, 2, "\r\n") == 0)
-        sys.resize(sys.size() - 2);
-    else if (!sys.empty() && (sys.back() == '\n' || sys.back() == '\r'))
-        sys.pop_back();
+    AnsiString sys = SysErrorMessage(code);
     SetLastError(code);
     sys += "[Win=" + IntToHex(code, 8) + "]";
     if (text.empty())

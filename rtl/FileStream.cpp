@@ -2,7 +2,7 @@
 
 #include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
-#include "rtl/FileUtils.h"
+#include "rtl/SysError.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "rtl/FileUtils.h"
 
 #include "rtl/ChangeHook.h"
-#include "rtl/StrUtils.h"
 
 #include <shellapi.h>
 #include <vector>
@@ -116,6 +115,21 @@ AnsiString ExpandFileName(const AnsiString& name)
     return ToAnsi(std::wstring_view(buf.data(), n));
 }
 
+AnsiString WithBackslash(const AnsiString& folder)
+{
+    return folder.empty() || folder.back() == '\\' ? folder : folder + '\\';
+}
+
+AnsiString WithoutBackslash(const AnsiString& path)
+{
+    return !path.empty() && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
+}
+
+AnsiString WithoutBackslashKeepingRoot(const AnsiString& path)
+{
+    return path.size() > 3 ? WithoutBackslash(path) : path;
+}
+
 AnsiString GetCurrentDir()
 {
     wchar_t buf[MAX_PATH * 2];
@@ -167,17 +181,4 @@ AnsiString ParamStr(int index)
     if (index < 0 || size_t(index) >= args.size())
         return {};
     return ToAnsi(args[size_t(index)]);
-}
-
-AnsiString SysErrorMessage(DWORD code)
-{
-    wchar_t* buf = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-    AnsiString text;
-    if (n && buf)
-        text = ToAnsi(std::wstring_view(buf, n));
-    if (buf)
-        LocalFree(buf);
-    return TrimRight(text);
 }

@@ -22,6 +22,14 @@ AnsiString ExtractFileExt(const AnsiString& name);  // with the point
 AnsiString ChangeFileExt(const AnsiString& name, const AnsiString& ext);
 AnsiString ExpandFileName(const AnsiString& name);
 
+// The plain trailing-backslash rules. A folder gains a closing "\" when it
+// has none (an empty text stays empty); a path loses one closing "\".
+AnsiString WithBackslash(const AnsiString& folder);
+AnsiString WithoutBackslash(const AnsiString& path);
+// As WithoutBackslash, but a path of three characters or fewer keeps it: a
+// drive's root without its "\" ("C:") names the drive's current folder.
+AnsiString WithoutBackslashKeepingRoot(const AnsiString& path);
+
 AnsiString GetCurrentDir();
 bool SetCurrentDir(const AnsiString& dir);
 AnsiString ModuleFileName(); // the program's own file
@@ -29,6 +37,3 @@ AnsiString ModuleFileName(); // the program's own file
 // Command-line parameters as the framework splits them (quotes group blanks).
 int ParamCount();
 AnsiString ParamStr(int index);
-
-// The system's text for a Windows error code, without its closing line break.
-AnsiString SysErrorMessage(DWORD code);

@@ -1,11 +1,12 @@
 #pragma once
 // A panel framed by an etched line (a raised inner and a lowered outer
 // bevel, 2 pixels); its children are laid out inside the frame.
+#include "ui/Gdi.h"
 #include "ui/Panel.h"
 
 class TBevelPanel : public TPanel {
 public:
-    explicit TBevelPanel(TComponent* owner) : TPanel(owner) {}
+    explicit TBevelPanel(TComponent* owner, const TControlArgs& args = {}) : TPanel(owner, args) {}
     static constexpr int BevelWidth = 2;
 
 protected:
@@ -21,10 +22,9 @@ protected:
             return 0;
         }
         if (msg == WM_NCPAINT) {
-            HDC dc = GetWindowDC(Handle());
+            WindowDC dc = WindowDC::WholeWindow(Handle());
             RECT r{0, 0, Width(), Height()};
-            DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
-            ReleaseDC(Handle(), dc);
+            DrawEdge(dc.Get(), &r, EDGE_ETCHED, BF_RECT);
             return 0;
         }
         return TPanel::WndProc(msg, wParam, lParam);

@@ -4,63 +4,48 @@
 
 COLORREF BottomLeftPixel(HBITMAP bitmap, int height)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    COLORREF color = GetPixel(dc, 0, height - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return color;
+    MemoryDC dc;
+    SelectedObject picture(dc.Get(), bitmap);
+    return GetPixel(dc.Get(), 0, height - 1);
 }
 
-TBitmap::~TBitmap() { Reset(); }
-
 TBitmap::TBitmap(TBitmap&& o) noexcept
-    : Transparent(o.Transparent), handle_(std::exchange(o.handle_, nullptr)), width_(o.width_), height_(o.height_),
-      transparentColor_(o.transparentColor_)
+    : Transparent(o.Transparent), handle_(std::move(o.handle_)), width_(std::exchange(o.width_, 0)),
+      height_(std::exchange(o.height_, 0)), transparentColor_(o.transparentColor_)
 {
 }
 
 TBitmap& TBitmap::operator=(TBitmap&& o) noexcept
 {
     if (this != &o) {
-        Reset();
-        handle_ = std::exchange(o.handle_, nullptr);
-        width_ = o.width_;
-        height_ = o.height_;
+        handle_ = std::move(o.handle_);
+        width_ = std::exchange(o.width_, 0);
+        height_ = std::exchange(o.height_, 0);
         transparentColor_ = o.transparentColor_;
         Transparent = o.Transparent;
     }
     return *this;
 }
 
-void TBitmap::Reset()
-{
-    if (handle_)
-        DeleteObject(handle_);
-    handle_ = nullptr;
-    width_ = height_ = 0;
-}
-
 bool TBitmap::LoadFromResourceName(HINSTANCE instance, const AnsiString& name)
 {
-    Reset();
     WideString wide = ToWide(name);
-    return Assign(HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    return Assign(OwnedBitmap(HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))));
 }
 
-bool TBitmap::Assign(HBITMAP handle)
+bool TBitmap::Assign(OwnedBitmap bitmap)
 {
-    Reset();
-    handle_ = handle;
+    handle_ = std::move(bitmap);
+    width_ = height_ = 0;
     if (!handle_)
         return false;
     BITMAP bm{};
-    GetObjectW(handle_, sizeof bm, &bm);
+    GetObjectW(handle_.Get(), sizeof bm, &bm);
     width_ = bm.bmWidth;
     height_ = bm.bmHeight;
     // Read once here: a bitmap can be selected into one DC at a time, so it
     // cannot be read while it is being drawn.
-    transparentColor_ = BottomLeftPixel(handle_, height_);
+    transparentColor_ = BottomLeftPixel(handle_.Get(), height_);
     return true;
 }
 
@@ -68,14 +53,12 @@ void TBitmap::DrawTo(HDC target, int x, int y) const
 {
     if (!handle_)
         return;
-    HDC dc = CreateCompatibleDC(target);
-    HGDIOBJ old = SelectObject(dc, handle_);
+    MemoryDC dc(target);
+    SelectedObject picture(dc.Get(), handle_.Get());
     if (Transparent)
-        TransparentBlt(target, x, y, width_, height_, dc, 0, 0, width_, height_, TransparentColor());
+        TransparentBlt(target, x, y, width_, height_, dc.Get(), 0, 0, width_, height_, TransparentColor());
     else
-        BitBlt(target, x, y, width_, height_, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+        BitBlt(target, x, y, width_, height_, dc.Get(), 0, 0, SRCCOPY);
 }
 
 TBitmap TBitmap::OnBackground(COLORREF colour) const
@@ -91,56 +74,44 @@ TBitmap TBitmap::OnBackground(COLORREF colour) const
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP cell = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    OwnedBitmap cell(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!cell)
         return copy;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, cell);
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT all{0, 0, width_, height_};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    DrawTo(dc, 0, 0);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    copy.Assign(cell);
+    {
+        MemoryDC dc;
+        SelectedObject drawnOn(dc.Get(), cell.Get());
+        OwnedBrush brush(CreateSolidBrush(colour));
+        RECT all{0, 0, width_, height_};
+        FillRect(dc.Get(), &all, brush.Get());
+        DrawTo(dc.Get(), 0, 0);
+    }
+    copy.Assign(std::move(cell));
     return copy;
 }
 
-HICON TBitmap::MakeIcon() const
+OwnedIcon TBitmap::MakeIcon() const
 {
     if (!handle_)
-        return nullptr;
-    COLORREF key = TransparentColor();
-    HDC screen = GetDC(nullptr);
-    HDC src = CreateCompatibleDC(screen);
-    HDC colorDc = CreateCompatibleDC(screen);
-    HDC maskDc = CreateCompatibleDC(screen);
-    HBITMAP color = CreateCompatibleBitmap(screen, width_, height_);
-    HBITMAP mask = CreateBitmap(width_, height_, 1, 1, nullptr);
-    HGDIOBJ o1 = SelectObject(src, handle_);
-    HGDIOBJ o2 = SelectObject(colorDc, color);
-    HGDIOBJ o3 = SelectObject(maskDc, mask);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            COLORREF c = GetPixel(src, x, y);
-            bool clear = c == key;
-            SetPixel(maskDc, x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            SetPixel(colorDc, x, y, clear ? RGB(0, 0, 0) : c);
-        }
-    SelectObject(src, o1);
-    SelectObject(colorDc, o2);
-    SelectObject(maskDc, o3);
-    DeleteDC(src);
-    DeleteDC(colorDc);
-    DeleteDC(maskDc);
-    ReleaseDC(nullptr, screen);
+        return {};
+    const COLORREF key = TransparentColor();
+    WindowDC screen = WindowDC::Screen();
+    OwnedBitmap color(CreateCompatibleBitmap(screen.Get(), width_, height_));
+    OwnedBitmap mask(CreateBitmap(width_, height_, 1, 1, nullptr));
+    {
+        MemoryDC src(screen.Get()), colorDc(screen.Get()), maskDc(screen.Get());
+        SelectedObject s1(src.Get(), handle_.Get()), s2(colorDc.Get(), color.Get()), s3(maskDc.Get(), mask.Get());
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const COLORREF c = GetPixel(src.Get(), x, y);
+                const bool clear = c == key;
+                SetPixel(maskDc.Get(), x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
+                SetPixel(colorDc.Get(), x, y, clear ? RGB(0, 0, 0) : c);
+            }
+    }
+    // The icon gets copies of both bitmaps; ours go with this scope.
     ICONINFO info{};
     info.fIcon = TRUE;
-    info.hbmColor = color;
-    info.hbmMask = mask;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(color);
-    DeleteObject(mask);
-    return icon;
+    info.hbmColor = color.Get();
+    info.hbmMask = mask.Get();
+    return OwnedIcon(CreateIconIndirect(&info));
 }

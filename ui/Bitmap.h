@@ -2,6 +2,7 @@
 // A device-independent bitmap owned by this object (move-only), loaded from
 // the program's resources. Its transparent colour is its bottom-left pixel.
 #include "rtl/AnsiString.h"
+#include "ui/Gdi.h"
 
 #include <windows.h>
 
@@ -11,17 +12,14 @@ COLORREF BottomLeftPixel(HBITMAP bitmap, int height);
 class TBitmap {
 public:
     TBitmap() = default;
-    ~TBitmap();
     TBitmap(TBitmap&& o) noexcept;
     TBitmap& operator=(TBitmap&& o) noexcept;
-    TBitmap(const TBitmap&) = delete;
-    TBitmap& operator=(const TBitmap&) = delete;
 
     bool LoadFromResourceName(HINSTANCE instance, const AnsiString& name);
     // Takes over a bitmap made elsewhere; this object deletes it.
-    bool Assign(HBITMAP handle);
-    bool Empty() const { return handle_ == nullptr; }
-    HBITMAP Handle() const { return handle_; }
+    bool Assign(OwnedBitmap bitmap);
+    bool Empty() const { return !handle_; }
+    HBITMAP Handle() const { return handle_.Get(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Transparent = false;
@@ -31,13 +29,11 @@ public:
     // An opaque copy of the picture as drawn (transparent or not) over a
     // plain colour: drawn often on that colour, it is much cheaper.
     TBitmap OnBackground(COLORREF colour) const;
-    // An icon of the picture with its transparent colour masked out; the
-    // caller owns it (DestroyIcon).
-    HICON MakeIcon() const;
+    // An icon of the picture with its transparent colour masked out.
+    OwnedIcon MakeIcon() const;
 
 private:
-    void Reset();
-    HBITMAP handle_ = nullptr;
+    OwnedBitmap handle_;
     int width_ = 0;
     int height_ = 0;
     COLORREF transparentColor_ = 0;

@@ -2,6 +2,24 @@
 
 #include "ui/Form.h"
 
+#include <utility>
+
+TButton::TButton(TComponent* owner, const TButtonArgs& args)
+    : TControl(owner, args.Control), ModalResult(args.ModalResult), default_(args.Default), cancelToBe_(args.Cancel)
+{
+    SetParentColor(true);
+}
+
+void TButton::AfterConstruction()
+{
+    TControl::AfterConstruction();
+    // Its form is known once it has its parent.
+    if (default_)
+        SetDefault(true);
+    if (std::exchange(cancelToBe_, false))
+        SetCancel(true);
+}
+
 TButton::~TButton()
 {
     if (TForm* form = OwningForm()) {
@@ -10,9 +28,8 @@ TButton::~TButton()
         if (form->CancelButton == this)
             form->CancelButton = nullptr;
     }
+    // The window goes before the icon it shows.
     DestroyHandle();
-    if (icon_)
-        DestroyIcon(icon_);
 }
 
 TForm* TButton::OwningForm() const
@@ -32,7 +49,7 @@ void TButton::FillCreateParams(CreateParamsW& p)
 void TButton::CreateWnd()
 {
     if (icon_)
-        SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, LPARAM(icon_));
+        SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, LPARAM(icon_.Get()));
 }
 
 void TButton::SetDefault(bool value)
@@ -58,13 +75,12 @@ void TButton::SetCancel(bool value)
     }
 }
 
-void TButton::SetIcon(HICON icon)
+void TButton::SetIcon(OwnedIcon icon)
 {
-    if (icon_ && icon_ != icon)
-        DestroyIcon(icon_);
-    icon_ = icon;
+    // The window lets the old icon go before it is destroyed.
     if (HandleAllocated())
-        SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, LPARAM(icon_));
+        SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, LPARAM(icon.Get()));
+    icon_ = std::move(icon);
 }
 
 void TButton::Click()

@@ -2,11 +2,20 @@
 // A push button. A click fires OnClick and, when the button has a modal
 // result, ends its modal form with it.
 #include "ui/Control.h"
+#include "ui/Gdi.h"
 #include "ui/MsgDlgTypes.h"
+
+struct TButtonArgs {
+    TControlArgs Control;
+    TModalResult ModalResult = mrNone;
+    bool Default = false; // Enter presses it
+    bool Cancel = false;  // Escape presses it
+};
 
 class TButton : public TControl {
 public:
-    explicit TButton(TComponent* owner) : TControl(owner) { SetParentColor(true); }
+    using CreateArgs = TButtonArgs;
+    explicit TButton(TComponent* owner, const TButtonArgs& args = {});
     ~TButton() override;
 
     TModalResult ModalResult = mrNone;
@@ -14,17 +23,19 @@ public:
     void SetDefault(bool value);
     void SetCancel(bool value);
     // An icon shown beside the caption; the button owns it from now on.
-    void SetIcon(HICON icon);
+    void SetIcon(OwnedIcon icon);
     void Click();
 
     bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 protected:
+    void AfterConstruction() override;
     void FillCreateParams(CreateParamsW& p) override;
     void CreateWnd() override;
 
 private:
     class TForm* OwningForm() const;
     bool default_ = false;
-    HICON icon_ = nullptr;
+    bool cancelToBe_ = false;
+    OwnedIcon icon_;
 };

@@ -5,37 +5,17 @@
 
 TCanvas TCanvas::ForWindow(HWND hwnd)
 {
-    TCanvas canvas(GetDC(hwnd));
-    canvas.releaseTo_ = hwnd;
+    WindowDC dc(hwnd);
+    TCanvas canvas(dc.Get());
+    canvas.own_ = std::move(dc);
     return canvas;
 }
 
-TCanvas::TCanvas(TCanvas&& o) noexcept
-    : Font(o.Font), BrushColor(o.BrushColor), dc_(o.dc_), releaseTo_(o.releaseTo_), oldFont_(o.oldFont_)
-{
-    o.dc_ = nullptr;
-    o.releaseTo_ = nullptr;
-    o.oldFont_ = nullptr;
-}
-
-TCanvas::~TCanvas()
-{
-    if (dc_ && oldFont_)
-        SelectObject(dc_, oldFont_);
-    if (dc_ && releaseTo_)
-        ReleaseDC(releaseTo_, dc_);
-}
-
-void TCanvas::Select()
-{
-    HGDIOBJ old = SelectObject(dc_, Font.Handle());
-    if (!oldFont_)
-        oldFont_ = old;
-}
+void TCanvas::SelectFont() { font_.Select(dc_, Font.Handle()); }
 
 SIZE TCanvas::TextExtent(const AnsiString& text)
 {
-    Select();
+    SelectFont();
     WideString wide = ToWide(text);
     SIZE size{0, 0};
     GetTextExtentPoint32W(dc_, wide.c_str(), int(wide.size()), &size);
@@ -52,13 +32,20 @@ int TCanvas::TextHeight(const AnsiString& text) { return TextExtent(text).cy; }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text, bool transparent)
 {
-    Select();
+    SelectFont();
     SetTextColor(dc_, ColorToRGB(Font.Color));
     SetBkMode(dc_, transparent ? TRANSPARENT : OPAQUE);
     if (!transparent)
         SetBkColor(dc_, ColorToRGB(BrushColor));
     WideString wide = ToWide(text);
     ::TextOutW(dc_, x, y, wide.c_str(), int(wide.size()));
+}
+
+void TCanvas::DrawText(const AnsiString& text, RECT& rect, UINT format)
+{
+    SelectFont();
+    WideString wide = ToWide(text);
+    ::DrawTextW(dc_, wide.c_str(), int(wide.size()), &rect, format);
 }
 
 void TCanvas::FillRect(const RECT& rect)

@@ -1,9 +1,12 @@
 #pragma once
-// Drawing on a device context that someone else owns (a paint or item DC,
-// or a screen DC held by the canvas itself when made from a window).
+// Drawing on a device context: one that someone else owns (a paint or item
+// DC), or a window's DC that the canvas itself holds (ForWindow). The
+// canvas selects its font into the DC when it writes or measures text and
+// selects the DC's own font back when it goes.
 #include "rtl/AnsiString.h"
 #include "ui/Colors.h"
 #include "ui/Font.h"
+#include "ui/Gdi.h"
 
 #include <windows.h>
 
@@ -12,10 +15,10 @@ class TBitmap;
 class TCanvas {
 public:
     explicit TCanvas(HDC dc) : dc_(dc) {}
-    // A canvas on a window's client DC, released when the canvas goes.
+    // A canvas on a window's client DC (the screen's for a null window),
+    // released when the canvas goes.
     static TCanvas ForWindow(HWND hwnd);
-    ~TCanvas();
-    TCanvas(TCanvas&& o) noexcept;
+    TCanvas(TCanvas&& o) noexcept = default;
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
@@ -27,13 +30,15 @@ public:
     int TextHeight(const AnsiString& text);
     SIZE TextExtent(const AnsiString& text);
     void TextOut(int x, int y, const AnsiString& text, bool transparent = true);
+    // DrawTextW in the canvas's font; with DT_CALCRECT it measures into rect.
+    void DrawText(const AnsiString& text, RECT& rect, UINT format);
     void FillRect(const RECT& rect);
     // Draws with the bitmap's transparent colour left out when it is transparent.
     void Draw(int x, int y, const TBitmap& bitmap);
 
 private:
-    void Select();
+    void SelectFont();
+    WindowDC own_;         // declared first: released after the font goes back
     HDC dc_;
-    HWND releaseTo_ = nullptr;
-    HGDIOBJ oldFont_ = nullptr;
+    SelectedObject font_;
 };

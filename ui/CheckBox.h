@@ -3,9 +3,19 @@
 // toggles it and fires OnClick.
 #include "ui/Control.h"
 
+struct TCheckBoxArgs {
+    TControlArgs Control;
+    bool Checked = false;
+};
+
 class TCheckBox : public TControl {
 public:
-    explicit TCheckBox(TComponent* owner) : TControl(owner) { SetParentColor(true); }
+    using CreateArgs = TCheckBoxArgs;
+    explicit TCheckBox(TComponent* owner, const TCheckBoxArgs& args = {})
+        : TControl(owner, args.Control), checked_(args.Checked)
+    {
+        SetParentColor(true);
+    }
 
     bool Checked() const;
     void SetChecked(bool value);

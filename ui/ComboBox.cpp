@@ -1,9 +1,10 @@
 #include "ui/ComboBox.h"
 
-TComboBox::TComboBox(TComponent* owner) : TControl(owner)
+TComboBox::TComboBox(TComponent* owner, const TComboBoxArgs& args)
+    : TControl(owner, args.Control), itemHeight_(args.ItemHeight)
 {
     SetColor(clWindow);
-    SetBounds(0, 0, 145, 22);
+    DefaultSize(args.Control, 145, 22);
 }
 
 void TComboBox::FillCreateParams(CreateParamsW& p)

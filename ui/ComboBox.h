@@ -6,9 +6,15 @@
 #include "ui/Canvas.h"
 #include "ui/Control.h"
 
+struct TComboBoxArgs {
+    TControlArgs Control; // no size: 145 by 22
+    int ItemHeight = 16;
+};
+
 class TComboBox : public TControl {
 public:
-    explicit TComboBox(TComponent* owner);
+    using CreateArgs = TComboBoxArgs;
+    explicit TComboBox(TComponent* owner, const TComboBoxArgs& args = {});
 
     const TStringList& Items() const { return items_; }
     int Count() const { return items_.Count(); }

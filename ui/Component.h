@@ -1,7 +1,8 @@
 #pragma once
 // Components own the components made for them and delete them with
 // themselves, last made first. `Loaded` runs once a form's components have
-// all been created and their properties set.
+// all been created and their properties set. Components are made with Make,
+// which calls AfterConstruction once the object is whole.
 #include "rtl/AnsiString.h"
 
 #include <memory>
@@ -48,7 +49,15 @@ public:
         T& ref = *made;
         ref.loading_ = owner.loading_;
         owner.owned_.push_back(std::move(made));
+        static_cast<TComponent&>(ref).AfterConstruction();
         return ref;
+    }
+    // The same with the component's creation arguments written in place:
+    // Make<TButton>(form, {.Control = {.Parent = &form, .Caption = "OK"}, .Default = true}).
+    template <class T>
+    static T& Make(TComponent& owner, const typename T::CreateArgs& args)
+    {
+        return Make<T, const typename T::CreateArgs&>(owner, args);
     }
 
     // Calls BeginLoading on construction and Loaded on every owned component,
@@ -64,6 +73,9 @@ public:
 
 protected:
     virtual void Notification(TComponent* component, TOperation operation) {}
+    // Runs once the most derived constructor is done: what must call the
+    // object's own overrides (a control making its window) waits until here.
+    virtual void AfterConstruction() {}
 
 private:
     TComponent* owner_;

@@ -1,15 +1,34 @@
 #include "ui/Control.h"
 
+#include "rtl/SysError.h"
 #include "ui/Application.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <map>
+#include <utility>
+
+LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref);
 
 namespace {
 
-const wchar_t kObjectProp[] = L"QirControl";
+constexpr UINT_PTR kSubclassId = 1;
 int g_nextId = 100; // clear of IDOK and IDCANCEL, which dialog keys send
+
+// The tool chain's 64-bit import library lacks it; comctl32 exports it by
+// name (version 6) and as ordinal 411.
+BOOL WindowSubclassOf(HWND hwnd, DWORD_PTR* ref)
+{
+    using Fn = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
+    static const Fn fn = [] {
+        HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
+        FARPROC proc = comctl ? GetProcAddress(comctl, "GetWindowSubclass") : nullptr;
+        if (comctl && !proc)
+            proc = GetProcAddress(comctl, MAKEINTRESOURCEA(411));
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
+    }();
+    return fn && fn(hwnd, ControlSubclassProc, kSubclassId, ref);
+}
 
 // Windows calls back into us here: nothing may cross back into its frames.
 LRESULT Guarded(TControl* self, LRESULT (TControl::*dispatch)(UINT, WPARAM, LPARAM), UINT msg, WPARAM wParam,
@@ -39,39 +58,27 @@ HBRUSH CachedBrush(TColor color)
     return brush;
 }
 
-LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<TControl*>(cs->lpCreateParams);
-        if (self) {
-            self->hwnd_ = hwnd;
-            SetPropW(hwnd, kObjectProp, self);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(self));
-        }
-    }
-    auto* self = reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    LRESULT result = Guarded(self, &TControl::Dispatch, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        RemovePropW(hwnd, kObjectProp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-    }
-    return result;
-}
-
+// Every message to a window of ours arrives here, with its object.
 LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref)
 {
     auto* self = reinterpret_cast<TControl*>(ref);
     LRESULT result = Guarded(self, &TControl::Dispatch, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, ControlSubclassProc, 1);
-        RemovePropW(hwnd, kObjectProp);
+        RemoveWindowSubclass(hwnd, ControlSubclassProc, kSubclassId);
         self->hwnd_ = nullptr;
     }
     return result;
+}
+
+// The class procedure of the layer's own windows. The object comes with the
+// creation parameters and subclasses the window at once, so every later
+// message, those of the creation included, reaches it as any control's do.
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE)
+        if (auto* self = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams))
+            self->Attach(hwnd);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 const wchar_t* ContainerClassName()
@@ -91,7 +98,25 @@ const wchar_t* ContainerClassName()
     return name;
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner, const TControlArgs& args)
+    : TComponent(owner), parentToBe_(args.Parent), left_(args.Left), top_(args.Top), width_(args.Width),
+      height_(args.Height), align_(args.Align), caption_(args.Caption), visible_(args.Visible),
+      enabled_(args.Enabled)
+{
+    Name = args.Name;
+}
+
+void TControl::AfterConstruction()
+{
+    if (TControl* parent = std::exchange(parentToBe_, nullptr))
+        SetParent(parent);
+}
+
+void TControl::DefaultSize(const TControlArgs& args, int width, int height)
+{
+    if (args.Width == 0 && args.Height == 0)
+        SetBounds(left_, top_, width, height);
+}
 
 TControl::~TControl()
 {
@@ -105,7 +130,14 @@ TControl::~TControl()
 
 TControl* TControl::FromHandle(HWND hwnd)
 {
-    return hwnd ? static_cast<TControl*>(GetPropW(hwnd, kObjectProp)) : nullptr;
+    DWORD_PTR ref = 0;
+    return hwnd && WindowSubclassOf(hwnd, &ref) ? reinterpret_cast<TControl*>(ref) : nullptr;
+}
+
+void TControl::Attach(HWND hwnd)
+{
+    hwnd_ = hwnd;
+    SetWindowSubclass(hwnd, ControlSubclassProc, kSubclassId, DWORD_PTR(this));
 }
 
 void TControl::CreateHandle(HWND parentWnd)
@@ -126,12 +158,9 @@ void TControl::CreateHandle(HWND parentWnd)
     HWND hwnd = CreateWindowExW(params.ExStyle, cls, text.c_str(), style, left_, top_, width_, height_, parentWnd,
                                 HMENU(INT_PTR(id_)), GetModuleHandleW(nullptr), ownClass_ ? this : nullptr);
     if (!hwnd)
-        return;
-    if (!ownClass_) {
-        hwnd_ = hwnd;
-        SetPropW(hwnd, kObjectProp, this);
-        SetWindowSubclass(hwnd, ControlSubclassProc, 1, DWORD_PTR(this));
-    }
+        RaiseLastOSError("Cannot create a window of class \"" + ToAnsi(cls) + "\"");
+    if (!ownClass_)
+        Attach(hwnd);
     SendMessageW(hwnd_, WM_SETFONT, WPARAM(Font().Handle()), FALSE);
     CreateWnd();
     CreateChildHandles();
@@ -400,8 +429,6 @@ LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT TControl::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (ownClass_)
-        return DefWindowProcW(hwnd_, msg, wParam, lParam);
     return DefSubclassProc(hwnd_, msg, wParam, lParam);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A windowed control: one Win32 window and the object behind it. The object
-// that made the window destroys it. The window finds its object through
-// GWLP_USERDATA; containers reflect the notices of their children
-// (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*) back to
-// the child's object, so every control handles its own.
+// that made the window destroys it. Every window of ours, of our own class
+// or of a system class, is subclassed with the object as the subclass's
+// reference data: that is how a window finds its object (FromHandle).
+// Containers reflect the notices of their children (WM_COMMAND, WM_NOTIFY,
+// WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*) back to the child's object, so
+// every control handles its own.
 #include "rtl/AnsiString.h"
 #include "ui/Colors.h"
 #include "ui/Component.h"
@@ -17,6 +19,21 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 using TNotifyEvent = std::function<void(class TControl& sender)>;
 
+// Where a control stands and what it shows when it is made, and its parent:
+// the window is made as soon as the control is whole (TComponent::Make) and
+// the parent has a window. Every control takes these, inside its own
+// creation arguments. A builder that follows a form's resource sets the
+// properties one by one instead, in the resource's order.
+struct TControlArgs {
+    TControl* Parent = nullptr;
+    AnsiString Name;
+    int Left = 0, Top = 0, Width = 0, Height = 0; // no size: the control's own default
+    AnsiString Caption;
+    TAlign Align = alNone;
+    bool Visible = true;
+    bool Enabled = true;
+};
+
 struct CreateParamsW {
     const wchar_t* ClassName = nullptr; // nullptr: the layer's own container class
     DWORD Style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -25,7 +42,8 @@ struct CreateParamsW {
 
 class TControl : public TComponent {
 public:
-    explicit TControl(TComponent* owner);
+    using CreateArgs = TControlArgs;
+    explicit TControl(TComponent* owner, const TControlArgs& args = {});
     ~TControl() override;
 
     HWND Handle() const { return hwnd_; }
@@ -85,6 +103,9 @@ public:
     virtual bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:
+    void AfterConstruction() override;
+    // The size a control takes when its creation arguments give none.
+    void DefaultSize(const TControlArgs& args, int width, int height);
     virtual void FillCreateParams(CreateParamsW& params) {}
     // After the window exists: apply what needs a handle.
     virtual void CreateWnd() {}
@@ -93,6 +114,7 @@ protected:
     // Answer to WM_CTLCOLOR*: this control's font colour on its colour.
     LRESULT PaintColours(HDC dc) const;
     virtual void FontChanged();
+    // Raises EOSError, with the system's text, when Windows makes no window.
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();
     // Makes the windows of children parented before this one had its own.
@@ -107,10 +129,13 @@ public:
 private:
     friend LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK ControlSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    // Binds the window to this object (the subclass and its reference data).
+    void Attach(HWND hwnd);
     bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     HWND hwnd_ = nullptr;
     TControl* parent_ = nullptr;
+    TControl* parentToBe_ = nullptr; // from the creation arguments, until AfterConstruction
     std::vector<TControl*> children_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = alNone;

@@ -3,9 +3,20 @@
 // by the user or by code.
 #include "ui/Control.h"
 
+struct TEditArgs {
+    TControlArgs Control; // its Caption is the text
+    int MaxLength = 0;
+    bool ReadOnly = false;
+};
+
 class TEdit : public TControl {
 public:
-    explicit TEdit(TComponent* owner) : TControl(owner) { SetColor(clWindow); }
+    using CreateArgs = TEditArgs;
+    explicit TEdit(TComponent* owner, const TEditArgs& args = {})
+        : TControl(owner, args.Control), MaxLength(args.MaxLength), ReadOnly(args.ReadOnly)
+    {
+        SetColor(clWindow);
+    }
 
     AnsiString Text() const;
     void SetText(const AnsiString& text) { SetCaption(text); }

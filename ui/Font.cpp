@@ -1,5 +1,7 @@
 #include "ui/Font.h"
 
+#include "ui/Gdi.h"
+
 #include <map>
 #include <tuple>
 
@@ -43,11 +45,9 @@ TFont DefaultFont() { return TFont{}; }
 
 int FontCellHeight(const TFont& font)
 {
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, font.Handle());
+    WindowDC screen = WindowDC::Screen();
+    SelectedObject selected(screen.Get(), font.Handle());
     TEXTMETRICW tm{};
-    GetTextMetricsW(screen, &tm);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    GetTextMetricsW(screen.Get(), &tm);
     return tm.tmHeight;
 }

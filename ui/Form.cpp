@@ -1,14 +1,19 @@
 #include "ui/Form.h"
 
+#include "rtl/SysError.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 
 #include <vector>
 
-TForm::TForm(TComponent* owner) : TControl(owner)
+TForm::TForm(TComponent* owner, const TFormArgs& args)
+    : TControl(owner, {.Name = args.Name, .Left = args.Left, .Top = args.Top, .Caption = args.Caption,
+                       .Visible = false}),
+      BorderStyle(args.BorderStyle), Position(args.Position)
 {
-    SetVisible(false);
     SetParentFont(false);
+    if (args.ClientWidth > 0 || args.ClientHeight > 0)
+        SetClientSize(args.ClientWidth, args.ClientHeight);
 }
 
 TForm::~TForm()
@@ -70,6 +75,8 @@ void TForm::EnsureHandle()
     ownClass_ = true;
     HWND hwnd = CreateWindowExW(ex, ContainerClassName(), caption.c_str(), style, x, y, w, h, owner, nullptr,
                                 GetModuleHandleW(nullptr), static_cast<TControl*>(this));
+    if (!hwnd)
+        RaiseLastOSError("Cannot create the window \"" + Caption() + "\"");
     SendMessageW(hwnd, WM_SETFONT, WPARAM(Font().Handle()), FALSE);
     CreateChildHandles();
 }

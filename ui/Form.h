@@ -13,9 +13,20 @@ enum TPosition { poDesigned, poScreenCenter };
 
 class TButton;
 
+// A form's creation arguments; a form is shown by Show or ShowModal.
+struct TFormArgs {
+    AnsiString Name;
+    AnsiString Caption;
+    int Left = 0, Top = 0;
+    int ClientWidth = 0, ClientHeight = 0;
+    TBorderStyle BorderStyle = bsSizeable;
+    TPosition Position = poDesigned;
+};
+
 class TForm : public TControl {
 public:
-    explicit TForm(TComponent* owner);
+    using CreateArgs = TFormArgs;
+    explicit TForm(TComponent* owner, const TFormArgs& args = {});
     ~TForm() override;
 
     using TCloseQueryEvent = std::function<void(TForm& sender, bool& canClose)>;

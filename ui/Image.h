@@ -3,9 +3,18 @@
 // outlives the control).
 #include "ui/Control.h"
 
+struct TImageArgs {
+    TControlArgs Control;
+    HICON Icon = nullptr; // borrowed, as SetIcon's
+};
+
 class TImage : public TControl {
 public:
-    explicit TImage(TComponent* owner) : TControl(owner) { SetParentColor(true); }
+    using CreateArgs = TImageArgs;
+    explicit TImage(TComponent* owner, const TImageArgs& args = {}) : TControl(owner, args.Control), icon_(args.Icon)
+    {
+        SetParentColor(true);
+    }
 
     void SetIcon(HICON icon);
     HICON Icon() const { return icon_; }

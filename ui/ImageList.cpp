@@ -1,7 +1,8 @@
 #include "ui/ImageList.h"
 
-#include "ui/Bitmap.h"
 #include "ui/Canvas.h"
+
+#include <utility>
 
 TImageList::TImageList(int width, int height, int capacity, int growBy) : width_(width), height_(height)
 {
@@ -28,14 +29,12 @@ int TImageList::AddMasked(HBITMAP strip, COLORREF maskColor)
 int TImageList::AddStripResource(HINSTANCE instance, const AnsiString& name)
 {
     WideString wide = ToWide(name);
-    HBITMAP strip = HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, 0));
+    OwnedBitmap strip(HBITMAP(LoadImageW(instance, wide.c_str(), IMAGE_BITMAP, 0, 0, 0)));
     if (!strip)
         return 0;
     BITMAP bm{};
-    GetObjectW(strip, sizeof bm, &bm);
-    int added = AddMasked(strip, BottomLeftPixel(strip, bm.bmHeight));
-    DeleteObject(strip);
-    return added;
+    GetObjectW(strip.Get(), sizeof bm, &bm);
+    return AddMasked(strip.Get(), BottomLeftPixel(strip.Get(), bm.bmHeight));
 }
 
 void TImageList::Draw(HDC dc, int x, int y, int index, TDrawingStyle style, TImageType type, bool enabled) const
@@ -51,28 +50,43 @@ void TImageList::Draw(HDC dc, int x, int y, int index, TDrawingStyle style, TIma
     }
     // Disabled: the picture's shape, once in the highlight colour one pixel
     // down and right, then in the shadow colour over it.
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP mono = CreateBitmap(width_, height_, 1, 1, nullptr);
-    HGDIOBJ oldBmp = SelectObject(mem, mono);
-    PatBlt(mem, 0, 0, width_, height_, WHITENESS);
-    ImageList_Draw(list_, index, mem, 0, 0, ILD_MASK);
+    OwnedBitmap mono(CreateBitmap(width_, height_, 1, 1, nullptr));
+    MemoryDC mem(dc);
+    SelectedObject shape(mem.Get(), mono.Get());
+    PatBlt(mem.Get(), 0, 0, width_, height_, WHITENESS);
+    ImageList_Draw(list_, index, mem.Get(), 0, 0, ILD_MASK);
     COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
     // Where the mask is black (the picture), the brush; elsewhere the target stays.
     constexpr DWORD kBrushWhereBlack = 0x00B8074A;
-    HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-    BitBlt(dc, x + 1, y + 1, width_, height_, mem, 0, 0, kBrushWhereBlack);
-    SelectObject(dc, GetSysColorBrush(COLOR_BTNSHADOW));
-    BitBlt(dc, x, y, width_, height_, mem, 0, 0, kBrushWhereBlack);
-    SelectObject(dc, oldBrush);
+    {
+        SelectedObject brush(dc, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        BitBlt(dc, x + 1, y + 1, width_, height_, mem.Get(), 0, 0, kBrushWhereBlack);
+        brush.Select(dc, GetSysColorBrush(COLOR_BTNSHADOW));
+        BitBlt(dc, x, y, width_, height_, mem.Get(), 0, 0, kBrushWhereBlack);
+    }
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBk);
-    SelectObject(mem, oldBmp);
-    DeleteObject(mono);
-    DeleteDC(mem);
 }
 
 void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) const
 {
     Draw(canvas.Handle(), x, y, index, dsTransparent, itImage, enabled);
+}
+
+TBitmap TImageList::Picture(int index, COLORREF background, bool enabled) const
+{
+    WindowDC screen = WindowDC::Screen();
+    OwnedBitmap made(CreateCompatibleBitmap(screen.Get(), width_, height_));
+    {
+        MemoryDC dc(screen.Get());
+        SelectedObject drawnOn(dc.Get(), made.Get());
+        OwnedBrush brush(CreateSolidBrush(background));
+        RECT all{0, 0, width_, height_};
+        FillRect(dc.Get(), &all, brush.Get());
+        Draw(dc.Get(), 0, 0, index, dsTransparent, itImage, enabled);
+    }
+    TBitmap picture;
+    picture.Assign(std::move(made));
+    return picture;
 }

@@ -3,6 +3,7 @@
 // pictures side by side in one bitmap). Pictures are drawn normally, as
 // their mask, or disabled (embossed in the system's shadow colours).
 #include "rtl/AnsiString.h"
+#include "ui/Bitmap.h"
 
 #include <windows.h>
 
@@ -35,6 +36,8 @@ public:
     void Draw(HDC dc, int x, int y, int index, TDrawingStyle style = dsTransparent, TImageType type = itImage,
               bool enabled = true) const;
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
+    // One picture drawn over a plain background, as a bitmap of its own.
+    TBitmap Picture(int index, COLORREF background, bool enabled = true) const;
 
 private:
     HIMAGELIST list_ = nullptr;

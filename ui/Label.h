@@ -2,9 +2,22 @@
 // A static text in its font and colour, on its parent's colour.
 #include "ui/Control.h"
 
+struct TLabelArgs {
+    TControlArgs Control;
+    bool WordWrap = false;
+    bool Transparent = false;
+    bool RightToLeft = false;
+};
+
 class TLabel : public TControl {
 public:
-    explicit TLabel(TComponent* owner) : TControl(owner) { SetParentColor(true); }
+    using CreateArgs = TLabelArgs;
+    explicit TLabel(TComponent* owner, const TLabelArgs& args = {})
+        : TControl(owner, args.Control), WordWrap(args.WordWrap), Transparent(args.Transparent),
+          RightToLeft(args.RightToLeft)
+    {
+        SetParentColor(true);
+    }
 
     bool WordWrap = false;
     bool Transparent = false;

@@ -11,9 +11,23 @@ struct TOwnerDrawState {
     bool Focused = false;
 };
 
+struct TListBoxArgs {
+    TControlArgs Control;
+    bool OwnerDrawFixed = false;
+    bool IntegralHeight = false;
+    bool HorizontalScroll = true;
+    int ItemHeight = 16; // of an owner-drawn list
+};
+
 class TListBox : public TControl {
 public:
-    explicit TListBox(TComponent* owner) : TControl(owner) { SetColor(clWindow); }
+    using CreateArgs = TListBoxArgs;
+    explicit TListBox(TComponent* owner, const TListBoxArgs& args = {})
+        : TControl(owner, args.Control), OwnerDrawFixed(args.OwnerDrawFixed), IntegralHeight(args.IntegralHeight),
+          HorizontalScroll(args.HorizontalScroll), itemHeight_(args.ItemHeight)
+    {
+        SetColor(clWindow);
+    }
 
     bool OwnerDrawFixed = false;
     bool IntegralHeight = false;

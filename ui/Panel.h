@@ -4,7 +4,7 @@
 
 class TPanel : public TControl {
 public:
-    explicit TPanel(TComponent* owner) : TControl(owner) {}
+    explicit TPanel(TComponent* owner, const TControlArgs& args = {}) : TControl(owner, args) {}
 
 protected:
     void FillCreateParams(CreateParamsW& p) override { p.Style |= WS_CLIPCHILDREN; }

@@ -2,9 +2,19 @@
 // A progress bar with a 32-bit range.
 #include "ui/Control.h"
 
+struct TProgressBarArgs {
+    TControlArgs Control;
+    int Min = 0, Max = 100, Position = 0;
+};
+
 class TProgressBar : public TControl {
 public:
-    explicit TProgressBar(TComponent* owner) : TControl(owner) {}
+    using CreateArgs = TProgressBarArgs;
+    explicit TProgressBar(TComponent* owner, const TProgressBarArgs& args = {}) : TControl(owner, args.Control)
+    {
+        SetRange(args.Min, args.Max);
+        SetPosition(args.Position);
+    }
 
     int Min() const { return min_; }
     int Max() const { return max_; }

@@ -1,6 +1,7 @@
 #include "updater/Ucrlnk.h"
 
 #include "rtl/ChangeHook.h"
+#include "rtl/DirectoryWalk.h"
 #include "rtl/FileUtils.h"
 
 #include <objbase.h>
@@ -66,13 +67,6 @@ WideString UpperUserLocale(const WideString& text)
                          int(out.size()));
     out.resize(n > 0 ? size_t(n) : 0);
     return out;
-}
-
-AnsiString WithBackslash(AnsiString folder)
-{
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    return folder;
 }
 
 AnsiString WindowsFolder()
@@ -176,12 +170,10 @@ bool DesktopShortcutExists(const AnsiString& name)
     AnsiString file = ShortcutFile(name);
     if (file.empty())
         return false;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(file).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(find);
-    return UpperUserLocale(data.cFileName) == UpperUserLocale(ToWide(name + ".lnk"));
+    // Found through its own name, not through a short alias of another.
+    DirectoryWalk found(file);
+    auto first = found.begin();
+    return first != found.end() && UpperUserLocale(ToWide(first->Name)) == UpperUserLocale(ToWide(name + ".lnk"));
 }
 
 AnsiString GetDesktopShortcutTarget(const AnsiString& name)

@@ -1,7 +1,10 @@
 #include "updater/Uroutines.h"
 
 #include "rtl/ChangeHook.h"
+#include "rtl/DirectoryWalk.h"
+#include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
+#include "rtl/SysError.h"
 
 #include <charconv>
 
@@ -35,30 +38,14 @@ AnsiString DequotePath(const AnsiString& text)
 
 AnsiString WithTrailingBackslash(const AnsiString& path)
 {
-    if (path.size() < 2)
-        return {};
-    AnsiString result = DequotePath(path);
-    if (!result.empty() && result.back() != '\\')
-        result += '\\';
-    return result;
+    return path.size() < 2 ? AnsiString() : WithBackslash(DequotePath(path));
 }
 
-AnsiString PathKey(const AnsiString& path)
-{
-    AnsiString key = AnsiUpperCase(path);
-    if (!key.empty() && key.back() == '\\')
-        key.pop_back();
-    return key;
-}
+AnsiString PathKey(const AnsiString& path) { return AnsiUpperCase(WithoutBackslash(path)); }
 
 AnsiString WithoutTrailingBackslash(const AnsiString& path)
 {
-    if (path.size() < 3)
-        return {};
-    AnsiString result = DequotePath(path);
-    if (!result.empty() && result.back() == '\\')
-        result.pop_back();
-    return result;
+    return path.size() < 3 ? AnsiString() : WithoutBackslash(DequotePath(path));
 }
 
 AnsiString AppendTempSuffix(const AnsiString& name, const AnsiString& suffix)
@@ -92,60 +79,35 @@ bool DeleteFileForced(const AnsiString& name, DWORD& error)
 
 AnsiString FindFirstEntry(const AnsiString& pattern, bool visibleOnly)
 {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return {};
-    AnsiString found;
-    do {
-        if (!visibleOnly || !(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
-            found = ToAnsi(data.cFileName);
-            break;
-        }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return found;
+    for (const DirEntry& entry : DirectoryWalk(pattern))
+        if (!visibleOnly || !entry.IsHiddenOrSystem())
+            return entry.Name;
+    return {};
 }
 
 AnsiString SysErrorText(DWORD code)
 {
     char number[16];
     auto end = std::to_chars(number, number + sizeof number, uint32_t(code)).ptr;
-    AnsiString result(number, end);
-    result += ' ';
-    wchar_t* text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                             reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (n && text)
-        result += ToAnsi(std::wstring_view(text, n));
-    if (text)
-        LocalFree(text);
-    return result;
+    const AnsiString text = SysErrorMessage(code);
+    // The system's text keeps the line end it comes with.
+    return AnsiString(number, end) + " " + (text.empty() ? AnsiString() : text + "\r\n");
 }
 
 uint64_t FolderSize(const AnsiString& folder, TStringList& list)
 {
     list.AddObject(folder, 1);
     uint64_t total = 0;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(folder + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        AnsiString entry = ToAnsi(data.cFileName);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    for (const DirEntry& entry : DirectoryWalk(folder + "*")) {
+        if (!entry.IsFolder()) {
+            list.AddObject(folder + entry.Name, 0);
+            total += entry.Size;
+        } else if (!entry.IsReparsePoint()) {
             // A link or junction is not part of the package: entering it
             // could loop for ever or reach outside the tree.
-            if (entry != "." && entry != ".." && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                total += FolderSize(folder + entry + "\\", list);
-        } else {
-            list.AddObject(folder + entry, 0);
-            total += uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+            total += FolderSize(folder + entry.Name + "\\", list);
         }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    }
     return total;
 }
 

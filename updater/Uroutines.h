@@ -16,9 +16,14 @@ inline constexpr const char* SuffixDifference = "$D$";
 // for one); any other text, an unterminated quote among them, is unchanged.
 AnsiString DequotePath(const AnsiString& text);
 
-// The dequoted path ending in "\"; empty for a text of fewer than 2 characters.
+// The engine's forms of WithBackslash and WithoutBackslash (rtl/FileUtils.h),
+// for paths that may come quoted: the path is dequoted first, and a text too
+// short to be a path gives the empty text.
+//   WithTrailingBackslash: the dequoted path ending in "\"; empty for a
+//   text of fewer than 2 characters.
+//   WithoutTrailingBackslash: the dequoted path without one final "\";
+//   empty for fewer than 3 characters.
 AnsiString WithTrailingBackslash(const AnsiString& path);
-// The dequoted path without one final "\"; empty for fewer than 3 characters.
 AnsiString WithoutTrailingBackslash(const AnsiString& path);
 // Upper case, without a closing "\": the form in which paths are compared.
 AnsiString PathKey(const AnsiString& path);

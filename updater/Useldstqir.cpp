@@ -346,8 +346,7 @@ void TFrm_SelDst::FolderPathChanged(TControl& sender)
     ChosenFolder = list->Folder();
     bool usable = false;
     if (!ChosenFolder.empty()) {
-        if (ChosenFolder.back() != '\\')
-            ChosenFolder += '\\';
+        ChosenFolder = WithBackslash(ChosenFolder);
         if (FolderExistsQuietly(ChosenFolder)) {
             DefaultFolderName();
             DefaultShortcutName();

@@ -1,5 +1,6 @@
 #include "updater/uFolderTree.h"
 
+#include "rtl/DirectoryWalk.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "ui/Application.h"
@@ -14,44 +15,29 @@ namespace {
 
 constexpr size_t CopyBufferSize = size_t(1) << 20;
 
-AnsiString WithoutClosingBackslash(const AnsiString& path)
-{
-    AnsiString result = path;
-    // "C:\" keeps its backslash: without it the name means the current folder of C:.
-    if (result.size() > 3 && result.back() == '\\')
-        result.pop_back();
-    return result;
-}
-
 // Lists what the search pattern finds, each name under base, and the
 // contents of every sub-folder that is not a link.
 void ListMatches(const AnsiString& pattern, const AnsiString& base, TStringList& list)
 {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        AnsiString name = ToAnsi(data.cFileName);
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            list.AddObject(base + name, 0);
-        } else if (name != "." && name != "..") {
-            AnsiString sub = base + name + "\\";
-            list.AddObject(sub, TreeFolderEntry);
-            // A folder link is removed as the link it is; what it points to
-            // is not part of this tree.
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                ListMatches(sub + "*", sub, list);
+    for (const DirEntry& entry : DirectoryWalk(pattern)) {
+        if (!entry.IsFolder()) {
+            list.AddObject(base + entry.Name, 0);
+            continue;
         }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+        AnsiString sub = base + entry.Name + "\\";
+        list.AddObject(sub, TreeFolderEntry);
+        // A folder link is removed as the link it is; what it points to
+        // is not part of this tree.
+        if (!entry.IsReparsePoint())
+            ListMatches(sub + "*", sub, list);
+    }
 }
 
 } // namespace
 
 bool IsReparsePoint(const AnsiString& path)
 {
-    DWORD attr = GetFileAttributesW(ToWide(WithoutClosingBackslash(path)).c_str());
+    DWORD attr = GetFileAttributesW(ToWide(WithoutBackslashKeepingRoot(path)).c_str());
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
@@ -70,7 +56,7 @@ void ListFolderTree(const AnsiString& folder, TStringList& list)
 
 bool DeleteFolderTree(TStringList& list, const AnsiString& folder)
 {
-    if (!DirectoryExists(WithoutClosingBackslash(folder)))
+    if (!DirectoryExists(WithoutBackslashKeepingRoot(folder)))
         return true;
     list.Clear();
     ListFolderTree(folder, list);
@@ -90,7 +76,7 @@ bool DeleteFolderTree(TStringList& list, const AnsiString& folder)
             report(list[i], DeleteFile(list[i]));
     for (int i = list.Count() - 1; i >= 0; --i)
         if (list.Objects(i) != 0)
-            report(list[i], RemoveDir(WithoutClosingBackslash(list[i])));
+            report(list[i], RemoveDir(WithoutBackslashKeepingRoot(list[i])));
     return result;
 }
 

@@ -16,8 +16,8 @@ AnsiString ProtocolFileName = "Протокол_qir_0.0.0.txt";
 DWORD SavedErrorMode = 0;
 TBitmap BulletImages[4];
 int WidestLineWidth = 0;
-HANDLE UpdateMutex = nullptr;
-HANDLE ProductMutex = nullptr;
+UniqueHandle UpdateMutex;
+UniqueHandle ProductMutex;
 
 namespace {
 
@@ -80,15 +80,6 @@ AnsiString DetectUiLanguage()
     long id = wcstol(code, nullptr, 16);
     SetInterfaceLanguage(id == 0x419 ? 1 : 0);
     return FormatText1(1000, ToAnsi(name));
-}
-
-void CloseRunMutex(HANDLE& mutex)
-{
-    if (mutex) {
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-        mutex = nullptr;
-    }
 }
 
 TFLog::TFLog(TComponent* owner) : TForm(owner)
@@ -364,7 +355,7 @@ bool TFLog::LaunchPackage(UpdateJob& job)
     FreeUpdateJob(job);
     RunFinished = true;
     // The package checks its own mutex at start: let it go first.
-    CloseRunMutex(ProductMutex);
+    ProductMutex.Close();
     PROCESS_INFORMATION pi{};
     WideString wideProgram = ToWide(program);
     WideString wideDir = ToWide(workDir);
@@ -436,6 +427,6 @@ void TFLog::FormDestroy(TControl&)
 {
     SetErrorMode(SavedErrorMode);
     StepCounters.clear();
-    CloseRunMutex(UpdateMutex);
-    CloseRunMutex(ProductMutex);
+    UpdateMutex.Close();
+    ProductMutex.Close();
 }

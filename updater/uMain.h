@@ -3,6 +3,7 @@
 // one whole update at the window's first activation and then ends it
 // (protocol file, closing lines, launch question, end button).
 #include "rtl/AnsiString.h"
+#include "rtl/Handle.h"
 #include "ui/Bitmap.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
@@ -122,13 +123,14 @@ extern AnsiString ProtocolFileName;
 extern DWORD SavedErrorMode;
 extern TBitmap BulletImages[4];
 extern int WidestLineWidth;
-extern HANDLE UpdateMutex;
-extern HANDLE ProductMutex;
+// The run's named mutexes, owned here alone: this updater's own, held from
+// the preparation until the window goes, and the package's main program's,
+// held while the package changes and let go before the package is started.
+extern UniqueHandle UpdateMutex;
+extern UniqueHandle ProductMutex;
 
 // Sets LangIF and IFaceLang from the user's interface language and returns
 // the log line that names the system language.
 AnsiString DetectUiLanguage();
 // Sets both language globals from LangIF's coding (1 Russian, 0 Ukrainian).
 void SetInterfaceLanguage(int langIF);
-// Releases and closes a mutex handle of the run, and forgets it.
-void CloseRunMutex(HANDLE& mutex);

@@ -112,8 +112,9 @@ void Preparation::RemoveZoneStream()
 bool Preparation::HoldUpdateMutex()
 {
     FLog->AddLogLine(LoadLangStr(1066), lfStep);
-    UpdateMutex = CreateMutexW(nullptr, FALSE, ToWide(UpdateMutexName(name_)).c_str());
+    HANDLE made = CreateMutexW(nullptr, FALSE, ToWide(UpdateMutexName(name_)).c_str());
     const DWORD error = GetLastError();
+    UpdateMutex.Reset(made);
     if (!UpdateMutex || error == ERROR_ALREADY_EXISTS)
         return LogFailure(FormatText1(1074, name_));
     return true;
@@ -257,13 +258,12 @@ bool Preparation::WaitForMainProgram()
     DWORD delay = 0;
     for (;;) {
         g_calls.Wait(delay);
-        ProductMutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
+        HANDLE made = CreateMutexW(nullptr, FALSE, mutexName.c_str());
         const DWORD error = GetLastError();
+        ProductMutex.Reset(made);
         if (ProductMutex && error != ERROR_ALREADY_EXISTS)
             return true; // held until the program ends
-        if (ProductMutex)
-            CloseHandle(ProductMutex);
-        ProductMutex = nullptr;
+        ProductMutex.Close();
         if (--triesLeft > 0) {
             delay += ProductRetryStepMs;
             FLog->AddLogLine(FormatText1(1136, "Повтор через " + UIntToStr(delay / 1000) + " сек."), lfError);
@@ -276,7 +276,6 @@ bool Preparation::WaitForMainProgram()
         }
         FLog->AddLogLine(LoadLangStr(1076), lfError);
         FLog->AddLogLine(LoadLangStr(1006), lfFail);
-        CloseRunMutex(ProductMutex);
         return false;
     }
 }

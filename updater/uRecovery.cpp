@@ -5,6 +5,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
+#include "rtl/SysError.h"
 #include "updater/Ucrlnk.h"
 #include "updater/Uroutines.h"
 #include "updater/uFolderTree.h"
@@ -272,7 +273,7 @@ bool Replay::IsAllowedPath(const AnsiString& path) const
     if (KeyInside(key, packageKey_))
         return NoLinkBelow(path, package_);
     if (!destKey_.empty() && (key == destKey_ || KeyInside(key, destKey_)))
-        return NoLinkBelow(path, dest_.back() == '\\' ? dest_ : dest_ + "\\");
+        return NoLinkBelow(path, WithBackslash(dest_));
     return false;
 }
 
@@ -390,9 +391,7 @@ void Replay::ReplayLine(const AnsiString& line, bool& stop)
             return;
         if (!Allowed(line, folder))
             return;
-        if (folder.back() != '\\')
-            folder += '\\';
-        if (!DeleteFolderTree(work_, folder))
+        if (!DeleteFolderTree(work_, WithBackslash(folder)))
             result_ = false;
         return;
     }

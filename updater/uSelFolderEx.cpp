@@ -1,6 +1,7 @@
 #include "updater/uSelFolderEx.h"
 
 #include "controls/UDataModule.h"
+#include "rtl/DirectoryWalk.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
@@ -110,24 +111,12 @@ AnsiString JoinPath(const AnsiString& folder, const AnsiString& name)
 void ReadFolderNames(const AnsiString& folder, TStringList& list)
 {
     ErrorModeScope quiet;
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(ToWide(JoinPath(folder, "*.*")).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const DWORD attr = found.dwFileAttributes;
-        if (!(attr & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
+    for (const DirEntry& entry : DirectoryWalk(JoinPath(folder, "*.*"))) {
         // Hidden and system folders are not offered; links and junctions
         // would lead the user out of the tree (or round in a circle).
-        if (attr & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
-        AnsiString name = ToAnsi(found.cFileName);
-        if (name == "." || name == "..")
-            continue;
-        list.Add(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+        if (entry.IsFolder() && !entry.IsHiddenOrSystem() && !entry.IsReparsePoint())
+            list.Add(entry.Name);
+    }
 }
 
 void DropFirstFolder(AnsiString& folders)
@@ -281,30 +270,16 @@ void MakeFolderImage(TBitmap& bitmap, int index)
 {
     if (!DM_Misc)
         return;
-    const TImageList& list = *DM_Misc->_ImgLs16x16;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP made = CreateCompatibleBitmap(screen, list.Width(), list.Height());
-    HGDIOBJ old = SelectObject(dc, made);
-    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
-    RECT all{0, 0, list.Width(), list.Height()};
-    FillRect(dc, &all, key);
-    DeleteObject(key);
-    list.Draw(dc, 0, 0, index, dsTransparent, itImage, true);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    bitmap.Assign(made);
+    bitmap = DM_Misc->_ImgLs16x16->Picture(index, RGB(255, 0, 255));
     bitmap.Transparent = true;
 }
 
 } // namespace
 
-TFolderListBoxEx::TFolderListBoxEx(TComponent* owner) : TListBox(owner)
+TFolderListBoxEx::TFolderListBoxEx(TComponent* owner, const TControlArgs& args)
+    : TListBox(owner, {.Control = args, .OwnerDrawFixed = true})
 {
-    OwnerDrawFixed = true;
-    SetWidth(145);
-    SetHeight(97);
+    DefaultSize(args, 145, 97);
     MakeFolderImage(closedImage_, eil16x16_FdClsB);
     MakeFolderImage(openImage_, eil16x16_FdOpnB);
     currentImage_.LoadFromResourceName(GetModuleHandleW(nullptr), "ACURFLDR");

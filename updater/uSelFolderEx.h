@@ -99,7 +99,8 @@ class TDriveComboBoxEx;
 // selected item.
 class TFolderListBoxEx : public TListBox {
 public:
-    explicit TFolderListBoxEx(TComponent* owner);
+    using CreateArgs = TControlArgs;
+    explicit TFolderListBoxEx(TComponent* owner, const TControlArgs& args = {});
     ~TFolderListBoxEx() override;
 
     // Set by the drive list that performs this list's drive switches.
@@ -167,7 +168,8 @@ struct DriveItem {
 // volumes as they arrive and go.
 class TDriveComboBoxEx : public TComboBox {
 public:
-    explicit TDriveComboBoxEx(TComponent* owner);
+    using CreateArgs = TControlArgs;
+    explicit TDriveComboBoxEx(TComponent* owner, const TControlArgs& args = {});
     ~TDriveComboBoxEx() override;
 
     TFolderListBoxEx* LinkedFolderList() const { return linkedFolderList_; }

@@ -14,7 +14,7 @@ AnsiString Root(char letter) { return AnsiString(1, letter) + ":\\"; }
 
 } // namespace
 
-TDriveComboBoxEx::TDriveComboBoxEx(TComponent* owner) : TComboBox(owner)
+TDriveComboBoxEx::TDriveComboBoxEx(TComponent* owner, const TControlArgs& args) : TComboBox(owner, {.Control = args})
 {
     localDriveImage_.LoadFromResourceName(GetModuleHandleW(nullptr), "DNORMAL");
     localDriveImage_.Transparent = true;
@@ -217,10 +217,7 @@ void TDriveComboBoxEx::DrawItem(int index, const RECT& rect, UINT, TCanvas& canv
     }
     SetTextColor(canvas.Handle(), ColorToRGB(canvas.Font.Color));
     SetBkMode(canvas.Handle(), TRANSPARENT);
-    HGDIOBJ old = SelectObject(canvas.Handle(), canvas.Font.Handle());
-    WideString wide = ToWide(Items()[index]);
-    DrawTextW(canvas.Handle(), wide.c_str(), int(wide.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    SelectObject(canvas.Handle(), old);
+    canvas.DrawText(Items()[index], text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void TDriveComboBoxEx::DeviceChanged(WPARAM event, DWORD unitMask)

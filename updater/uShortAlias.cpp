@@ -1,11 +1,11 @@
 #include "updater/uShortAlias.h"
 
+#include "rtl/DirectoryWalk.h"
 #include "rtl/StrUtils.h"
 #include "updater/Uroutines.h"
 
 #include <utility>
 #include <vector>
-#include <windows.h>
 
 ShortAliasCheck::ShortAliasCheck(const AnsiString& folder) : folder_(WithTrailingBackslash(folder)) {}
 
@@ -14,20 +14,12 @@ const ShortAliasCheck::Entries& ShortAliasCheck::Listing(const AnsiString& dir)
     auto [it, added] = listings_.try_emplace(AnsiUpperCase(dir));
     if (!added)
         return it->second;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(dir + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return it->second;
     std::vector<std::pair<AnsiString, AnsiString>> aliases; // short name, long name
-    do {
-        const AnsiString name = ToAnsi(data.cFileName);
-        if (name == "." || name == "..")
-            continue;
-        it->second.emplace(AnsiUpperCase(name), name);
-        if (data.cAlternateFileName[0])
-            aliases.emplace_back(AnsiUpperCase(ToAnsi(data.cAlternateFileName)), name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    for (const DirEntry& entry : DirectoryWalk(dir + "*")) {
+        it->second.emplace(AnsiUpperCase(entry.Name), entry.Name);
+        if (!entry.ShortName.empty())
+            aliases.emplace_back(AnsiUpperCase(entry.ShortName), entry.Name);
+    }
     // A long name is found as itself, whatever short name another entry has.
     for (auto& [alias, name] : aliases)
         it->second.emplace(std::move(alias), std::move(name));

@@ -2,13 +2,14 @@
 
 #include "../support/ContainerWriter.h"
 #include "../support/TempFolder.h"
+#include "rtl/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-uint32_t U16At(const AnsiString& b, uint64_t at) { return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8; }
-uint32_t U32At(const AnsiString& b, uint64_t at) { return U16At(b, at) | U16At(b, at + 2) << 16; }
+uint32_t U16At(const AnsiString& b, uint64_t at) { return LeU16(&b[at]); }
+uint32_t U32At(const AnsiString& b, uint64_t at) { return LeU32(&b[at]); }
 
 uint32_t Sum(const AnsiString& b) { return Sum32Bytes(b.data(), b.size()); }
 

@@ -1,5 +1,6 @@
 // The image module: both lists with all their pictures, drawn by number.
 #include "controls/UDataModule.h"
+#include "ui/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,13 @@ namespace {
 // The picture drawn on magenta, as colours.
 std::vector<COLORREF> DrawOne(const TImageList& list, int index, bool enabled = true)
 {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, list.Width(), list.Height());
-    HGDIOBJ old = SelectObject(dc, bmp);
-    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
-    RECT all{0, 0, list.Width(), list.Height()};
-    FillRect(dc, &all, key);
-    DeleteObject(key);
-    list.Draw(dc, 0, 0, index, dsTransparent, itImage, enabled);
+    const TBitmap picture = list.Picture(index, RGB(255, 0, 255), enabled);
+    MemoryDC dc;
+    SelectedObject read(dc.Get(), picture.Handle());
     std::vector<COLORREF> pixels;
     for (int y = 0; y < list.Height(); ++y)
         for (int x = 0; x < list.Width(); ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+            pixels.push_back(GetPixel(dc.Get(), x, y));
     return pixels;
 }
 

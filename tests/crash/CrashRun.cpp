@@ -169,13 +169,6 @@ namespace {
 
 // A top-level window's caption, as the window manager keeps it (no message
 // to the busy program).
-AnsiString CaptionOf(HWND window)
-{
-    wchar_t text[256];
-    int n = GetWindowTextW(window, text, int(std::size(text)));
-    return ToAnsi(std::wstring_view(text, size_t(n > 0 ? n : 0)));
-}
-
 // Answers the program's dialogs as CrashBench::Start says.
 class StartDriver {
 public:

@@ -134,8 +134,8 @@ struct Rig {
         r.Cancelled = job.RunCancelled;
         job.RecoveryStream.reset();
         FreeUpdateJob(job);
-        CloseRunMutex(UpdateMutex);
-        CloseRunMutex(ProductMutex);
+        UpdateMutex.Close();
+        ProductMutex.Close();
         r.Lines = log.Lines();
         r.UnexpectedDialogs = dialogs.Unexpected;
         r.RecoveryFile = RecoveryFileName;

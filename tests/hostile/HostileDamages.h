@@ -13,6 +13,7 @@
 #include "PackageWriter.h"
 #include "TempFolder.h"
 #include "rtl/FileUtils.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 #include "updater/PeFormat.h"
 
@@ -216,11 +217,7 @@ inline std::vector<Case> RightSumCutCases(const ContainerWriter& sound)
     return cases;
 }
 
-inline void PutLe(AnsiString& bytes, size_t at, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = char(value >> (8 * i));
-}
+inline void PutLe(AnsiString& bytes, size_t at, uint32_t value, int size) { SetLeField(&bytes.at(at), value, size); }
 
 // Where the fields that the container's start comes from lie in an image.
 struct PeFieldsAt {
@@ -233,12 +230,7 @@ struct PeFieldsAt {
 inline PeFieldsAt PeFieldsOf(const AnsiString& image)
 {
     using namespace PeFormat;
-    auto le = [&](size_t at, int size) {
-        uint32_t v = 0;
-        for (int i = 0; i < size; ++i)
-            v |= uint32_t(uint8_t(image.at(at + i))) << (8 * i);
-        return v;
-    };
+    auto le = [&](size_t at, int size) { return uint32_t(LeField(&image.at(at), size)); };
     PeFieldsAt f;
     const size_t pe = le(DosLfaNew, 4);
     const size_t table = pe + PeOptionalHeader + le(pe + PeSizeOfOptionalHeader, 2);
@@ -560,8 +552,8 @@ inline void Mutate(AnsiString& b, std::mt19937& rng, const ContainerLayout& l, s
                                    uint32_t(b.size() + 1), uint32_t(rng())};
         const uint32_t v = values[rng() % std::size(values)];
         const int width = (rng() & 1) ? 4 : 2;
-        for (int i = 0; i < width && at + i < b.size(); ++i)
-            b[at + i] = char(v >> (8 * i));
+        // A field at the very end is cut there.
+        b.replace(at, std::min<size_t>(width, b.size() - at), LeBytes(v, width), 0, b.size() - at);
         break;
     }
     case 3:

@@ -2,6 +2,7 @@
 
 #include "ProcessDriver.h"
 #include "WholeRun.h"
+#include "rtl/DirectoryWalk.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "updater/Ucrlnk.h"
@@ -230,16 +231,9 @@ AnsiString SystemDrive()
 std::vector<AnsiString> SandboxFolder::DriveRootEntries()
 {
     std::vector<AnsiString> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(SystemDrive() + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const AnsiString name = ToAnsi(data.cFileName);
-        if (name != "." && name != ".." && !StartsWith(AnsiUpperCase(name), TestFolderPrefix))
-            names.push_back(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    for (const DirEntry& entry : DirectoryWalk(SystemDrive() + "*"))
+        if (!StartsWith(AnsiUpperCase(entry.Name), TestFolderPrefix))
+            names.push_back(entry.Name);
     std::sort(names.begin(), names.end());
     return names;
 }

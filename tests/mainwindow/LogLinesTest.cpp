@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
+#include "ui/Gdi.h"
 #include "updater/uMain.h"
 
 #include <gtest/gtest.h>
@@ -240,19 +241,17 @@ TEST(LogLines, BulletsShowTheirPictureOverThePlainAndTheSelectedBackground)
             const TBitmap& bullet = BulletImages[colour];
             const COLORREF back = ColorToRGB(selected ? clHighlight : clWindow);
             // Each pixel: the picture's, or the background where the picture has its key colour.
-            HDC dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ old = SelectObject(dc, bullet.Handle());
+            MemoryDC dc;
+            SelectedObject picture(dc.Get(), bullet.Handle());
             int differing = 0, checked = 0;
             for (int y = 0; y < bullet.Height() && item.top + 3 + y < item.bottom; ++y)
                 for (int x = 0; x < bullet.Width(); ++x) {
-                    const COLORREF own = GetPixel(dc, x, y);
+                    const COLORREF own = GetPixel(dc.Get(), x, y);
                     const COLORREF want = own == bullet.TransparentColor() ? back : own;
                     ++checked;
                     if (shot.At(origin.x + item.left + 4 + x, origin.y + item.top + 3 + y) != want)
                         ++differing;
                 }
-            SelectObject(dc, old);
-            DeleteDC(dc);
             EXPECT_GT(checked, 50);
             EXPECT_EQ(differing, 0) << "colour " << colour << (selected ? " selected" : "");
         }

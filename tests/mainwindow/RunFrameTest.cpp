@@ -245,7 +245,7 @@ TEST_F(RunFrame, StartingTheUpdatedPackageReleasesItsMutexAndReportsAFailureToSt
 {
     // Named per process: the suites of both locales share one wineserver.
     WideString name = L"QIR_TEST_PRODUCT_MUTEX_" + ToWide(IntToStr(GetCurrentProcessId()));
-    ProductMutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    ProductMutex.Reset(CreateMutexW(nullptr, FALSE, name.c_str()));
     bool mutexFreeAtBox = false;
     DialogAnswerer answers;
     answers.ThenClick("Да").Then([&, name](TForm& form, const SeenDialog&) {

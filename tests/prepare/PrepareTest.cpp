@@ -11,6 +11,7 @@
 #include "WindowDriver.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 #include "updater/Useldstqir.h"
 #include "updater/Uroutines.h"
@@ -64,8 +65,8 @@ struct Bench {
     {
         job.RecoveryStream.reset();
         FreeUpdateJob(job);
-        CloseRunMutex(UpdateMutex);
-        CloseRunMutex(ProductMutex);
+        UpdateMutex.Close();
+        ProductMutex.Close();
         RestorePrepareSystemCalls();
     }
 
@@ -171,10 +172,8 @@ AnsiString ImageOnlyFile()
     AnsiString bytes = BuildPeImage(SimplePe({0x200}));
     const uint32_t size = uint32_t(bytes.size());
     const uint32_t sum = Sum32Bytes(bytes.data(), size - 8) + size;
-    for (int i = 0; i < 4; ++i) {
-        bytes[size - 8 + i] = char(size >> (8 * i));
-        bytes[size - 4 + i] = char(sum >> (8 * i));
-    }
+    SetLeU32(&bytes[size - 8], size);
+    SetLeU32(&bytes[size - 4], sum);
     return bytes;
 }
 
@@ -246,7 +245,7 @@ TEST(Prepare, ASecondUpdaterOfTheSameNameIsRefused)
     EXPECT_FALSE(DirectoryExists(r.bak));
 
     // A copy under another name is not held back by it.
-    CloseRunMutex(UpdateMutex);
+    UpdateMutex.Close();
     Bench other;
     other.name = "2" + other.name;
     EXPECT_TRUE(other.Prepare(other.Write()));

@@ -10,6 +10,7 @@
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
+#include "ui/Gdi.h"
 #include "updater/Useldstqir.h"
 
 #include <memory>
@@ -54,11 +55,9 @@ struct SelDstSetup {
 // control itself asks when it paints.
 inline COLORREF ShownTextColour(HWND control, UINT ctlColorMsg)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SendMessageW(GetParent(control), ctlColorMsg, WPARAM(dc), LPARAM(control));
-    COLORREF c = GetTextColor(dc);
-    DeleteDC(dc);
-    return c;
+    MemoryDC dc;
+    SendMessageW(GetParent(control), ctlColorMsg, WPARAM(dc.Get()), LPARAM(control));
+    return GetTextColor(dc.Get());
 }
 inline bool EditIsRed(const TControl& c) { return ShownTextColour(c.Handle(), WM_CTLCOLOREDIT) == RGB(255, 0, 0); }
 inline bool LabelIsRed(const TControl& c) { return ShownTextColour(c.Handle(), WM_CTLCOLORSTATIC) == RGB(255, 0, 0); }

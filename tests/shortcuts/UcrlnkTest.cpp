@@ -62,13 +62,6 @@ AnsiString Desktop()
     return folder;
 }
 
-AnsiString WithoutBackslash(AnsiString folder)
-{
-    if (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    return folder;
-}
-
 // Both locale runs share one prefix: every name carries the process id.
 AnsiString UniqueName(const AnsiString& base) { return base + " " + UIntToStr(GetCurrentProcessId()); }
 

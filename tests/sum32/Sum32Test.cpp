@@ -2,6 +2,7 @@
 
 #include "../support/DataFileBytes.h"
 #include "../support/TempFolder.h"
+#include "rtl/LittleEndian.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,8 +15,7 @@ uint32_t ReferenceSum(const AnsiString& b)
     uint32_t sum = 0;
     size_t words = b.size() / 4;
     for (size_t i = 0; i < words; ++i)
-        sum += uint32_t(uint8_t(b[4 * i])) | uint32_t(uint8_t(b[4 * i + 1])) << 8 |
-               uint32_t(uint8_t(b[4 * i + 2])) << 16 | uint32_t(uint8_t(b[4 * i + 3])) << 24;
+        sum += LeU32(&b[4 * i]);
     for (size_t i = words * 4; i < b.size(); ++i)
         sum += uint8_t(b[i]);
     return sum;

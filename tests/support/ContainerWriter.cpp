@@ -4,6 +4,7 @@
 
 #include "TempFolder.h"
 #include "updater/Usum32.h"
+#include "rtl/LittleEndian.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,15 +19,7 @@ void Put(AnsiString& b, uint64_t at, uint64_t value, int width)
 {
     if (b.size() < at + width)
         b.resize(at + width, '\0');
-    for (int i = 0; i < width; ++i)
-        b[at + i] = char(value >> (8 * i));
-}
-
-AnsiString Le(uint64_t value, int width)
-{
-    AnsiString b;
-    Put(b, 0, value, width);
-    return b;
+    SetLeField(b.data() + at, value, width);
 }
 
 uint32_t Sum(const AnsiString& b) { return Sum32Bytes(b.data(), b.size()); }
@@ -220,12 +213,12 @@ AnsiString ContainerWriter::Bytes(ContainerLayout* layout) const
     for (const ContainerItem& it : Items) {
         const uint32_t pos = uint32_t(b.size());
         l.ItemPos.push_back(pos);
-        AnsiString item = Le(it.Kind, 1);
+        AnsiString item = LeBytes(it.Kind, 1);
         if (it.Kind == ikPlaceholder)
             item += it.Filler;
         else
-            item += Le(it.NameLength.value_or(uint16_t(it.Name.size())), 2) + it.Name +
-                    Le(it.ItemWord.value_or(pos + ItemWordBias), 4) + it.Payload;
+            item += LeBytes(it.NameLength.value_or(uint16_t(it.Name.size())), 2) + it.Name +
+                    LeBytes(it.ItemWord.value_or(pos + ItemWordBias), 4) + it.Payload;
         b += item;
 
         const bool placeholder = it.Kind == ikPlaceholder;
@@ -249,22 +242,22 @@ AnsiString ContainerWriter::Bytes(ContainerLayout* layout) const
     b += entries;
 
     l.EntryCountPos = uint32_t(b.size());
-    b += Le(EntryCount.value_or(uint32_t(Items.size())), 4);
-    b += Le(BackupSpace.value_or(srcTotal + dstMax + diffMax), 4);
-    b += Le(GrowthSpace.value_or(dstTotal - srcTotal), 4);
+    b += LeBytes(EntryCount.value_or(uint32_t(Items.size())), 4);
+    b += LeBytes(BackupSpace.value_or(srcTotal + dstMax + diffMax), 4);
+    b += LeBytes(GrowthSpace.value_or(dstTotal - srcTotal), 4);
     // Each length word follows its text.
-    b += SourceVersion + Le(SourceLength.value_or(uint16_t(SourceVersion.size())), 2);
-    b += TargetVersion + Le(TargetLength.value_or(uint16_t(TargetVersion.size())), 2);
+    b += SourceVersion + LeBytes(SourceLength.value_or(uint16_t(SourceVersion.size())), 2);
+    b += TargetVersion + LeBytes(TargetLength.value_or(uint16_t(TargetVersion.size())), 2);
     for (uint32_t v : Builds)
-        b += Le(v, 4);
-    b += Le(BuildCount.value_or(uint16_t(Builds.size())), 2);
+        b += LeBytes(v, 4);
+    b += LeBytes(BuildCount.value_or(uint16_t(Builds.size())), 2);
 
     if (EditBody)
         EditBody(b);
     const uint32_t size = uint32_t(b.size() + TrailerSize);
     const uint32_t sum = Sum(b) + size;
-    b += Le(FileLength.value_or(size), 4);
-    b += Le(FileSum.value_or(sum), 4);
+    b += LeBytes(FileLength.value_or(size), 4);
+    b += LeBytes(FileSum.value_or(sum), 4);
     b.resize(b.size() - std::min(Truncate, b.size()));
 
     l.FileSize = uint32_t(b.size());

@@ -2,17 +2,10 @@
 // Builders of data-file bytes: records of a record stream and the
 // configuration file, field by field, little-endian.
 #include "rtl/AnsiString.h"
+#include "rtl/LittleEndian.h"
 
 #include <cstdint>
 #include <initializer_list>
-
-inline AnsiString LeBytes(uint64_t value, int width)
-{
-    AnsiString out;
-    for (int i = 0; i < width; ++i)
-        out += char(value >> (8 * i));
-    return out;
-}
 
 // One record: kind, next, length, data (length is data's size unless given).
 inline AnsiString RecordBytes(uint8_t kind, uint32_t next, const AnsiString& data, int length = -1)

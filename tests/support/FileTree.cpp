@@ -1,6 +1,7 @@
 #include "FileTree.h"
 
 #include "TempFolder.h"
+#include "rtl/DirectoryWalk.h"
 #include "rtl/FileUtils.h"
 
 #include <stdexcept>
@@ -26,26 +27,17 @@ namespace {
 
 void ReadInto(const AnsiString& root, const AnsiString& rel, FileTree& tree)
 {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(root + rel + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
     bool empty = true;
-    do {
-        AnsiString name = ToAnsi(data.cFileName);
-        if (name == "." || name == "..")
-            continue;
+    for (const DirEntry& entry : DirectoryWalk(root + rel + "*")) {
         empty = false;
-        bool folder = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-        AnsiString key = rel + name + (folder ? "\\" : "");
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        const AnsiString key = rel + entry.Name + (entry.IsFolder() ? "\\" : "");
+        if (entry.IsReparsePoint())
             tree[key] = TreeLinkMark;
-        else if (folder)
+        else if (entry.IsFolder())
             ReadInto(root, key, tree);
         else
             tree[key] = ReadBytes(root + key);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    }
     if (empty && !rel.empty())
         tree[rel] = "";
 }

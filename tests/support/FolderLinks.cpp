@@ -1,5 +1,7 @@
 #include "FolderLinks.h"
 
+#include "rtl/LittleEndian.h"
+
 #include <vector>
 #include <windows.h>
 #include <winioctl.h>
@@ -10,17 +12,8 @@
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
+void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v) { SetLeU16(&b.at(at), v); }
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) { SetLeU32(&b.at(at), v); }
 
 } // namespace
 

@@ -2,15 +2,12 @@
 
 #include "datafiles/Dcfg.h"
 #include "rtl/Exception.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
 namespace {
 
-void PutWord(AnsiString& out, unsigned value)
-{
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
+void PutWord(AnsiString& out, unsigned value) { out += LeBytes(value, 2); }
 
 } // namespace
 

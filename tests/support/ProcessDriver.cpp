@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <cstdlib>
 #include <cwchar>
+#include <iterator>
 
 AnsiString WindowTextOf(HWND hwnd)
 {
@@ -16,6 +17,13 @@ AnsiString WindowTextOf(HWND hwnd)
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, LPARAM(buf), SMTO_ABORTIFHUNG, 5000, &copied);
     return ToAnsi(buf);
+}
+
+AnsiString CaptionOf(HWND hwnd)
+{
+    wchar_t text[256];
+    int n = GetWindowTextW(hwnd, text, int(std::size(text)));
+    return ToAnsi(std::wstring_view(text, size_t(n > 0 ? n : 0)));
 }
 
 std::vector<HWND> ChildWindowsOfClass(HWND parent, const wchar_t* cls)
@@ -180,6 +188,15 @@ HWND ProcessDriver::Dialog(const AnsiString& caption) const
     for (HWND h : TopWindows())
         if (WindowTextOf(h) == caption)
             return h;
+    return nullptr;
+}
+
+HWND ProcessDriver::Button(const AnsiString& caption) const
+{
+    for (HWND top : TopWindows())
+        for (HWND button : ChildWindowsOfClass(top, L"Button"))
+            if (IsWindowVisible(button) && CaptionOf(button) == caption)
+                return button;
     return nullptr;
 }
 

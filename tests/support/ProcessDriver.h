@@ -18,6 +18,9 @@ AnsiString BuiltReleaseFile();
 
 // A window's text (asked with WM_GETTEXT), and its descendants of a window class (any process).
 AnsiString WindowTextOf(HWND hwnd);
+// A window's caption as the system keeps it, read without a message: a
+// program busy with its work cannot hold the reading up.
+AnsiString CaptionOf(HWND hwnd);
 std::vector<HWND> ChildWindowsOfClass(HWND parent, const wchar_t* cls);
 // Polls pred until it holds; false when the time ran out.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
@@ -46,6 +49,8 @@ public:
     std::vector<AnsiString> LogLines() const;
     // A visible dialog of the process with this caption, or null.
     HWND Dialog(const AnsiString& caption) const;
+    // A visible button with this caption in any window of the process, or null.
+    HWND Button(const AnsiString& caption) const;
     // Waits for such a dialog; null on time-out.
     HWND WaitForDialog(const AnsiString& caption, int timeoutMs = 30000) const;
     // Waits for such a dialog, reads it, clicks the button; false on time-out.

@@ -4,6 +4,8 @@
 
 #include "rtl/FileUtils.h"
 #include "rtl/FileStream.h"
+#include "rtl/LittleEndian.h"
+#include "ui/Gdi.h"
 
 #include <algorithm>
 
@@ -33,8 +35,7 @@ WindowPixels CaptureWindow(HWND hwnd)
     WindowPixels out;
     out.Width = r.right - r.left;
     out.Height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
+    WindowDC screen = WindowDC::Screen();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = out.Width;
@@ -42,33 +43,22 @@ WindowPixels CaptureWindow(HWND hwnd)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, out.Width, out.Height, screen, r.left, r.top, SRCCOPY);
+    OwnedBitmap dib(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    MemoryDC mem(screen.Get());
+    SelectedObject copyTo(mem.Get(), dib.Get());
+    BitBlt(mem.Get(), 0, 0, out.Width, out.Height, screen.Get(), r.left, r.top, SRCCOPY);
     GdiFlush();
     const auto* p = static_cast<const uint8_t*>(bits);
     out.Pixels.resize(size_t(out.Width) * size_t(out.Height));
     for (size_t i = 0; i < out.Pixels.size(); ++i)
         out.Pixels[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]);
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
     return out;
 }
 
 namespace {
 
-void Put16(AnsiString& s, uint32_t v)
-{
-    s += char(v & 0xFF);
-    s += char(v >> 8 & 0xFF);
-}
-void Put32(AnsiString& s, uint32_t v)
-{
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
+void Put16(AnsiString& s, uint32_t v) { s += LeBytes(v, 2); }
+void Put32(AnsiString& s, uint32_t v) { s += LeBytes(v, 4); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include "rtl/DirectoryWalk.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
@@ -15,9 +16,7 @@ TempFolder::TempFolder()
     DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     if (n == 0 || n > MAX_PATH)
         throw std::runtime_error("no temporary folder");
-    AnsiString base = ToAnsi(std::wstring_view(temp, n));
-    if (base.back() != '\\')
-        base += '\\';
+    const AnsiString base = WithBackslash(ToAnsi(std::wstring_view(temp, n)));
     for (;;) {
         path_ = base + "qirtest_" + UIntToStr(GetCurrentProcessId()) + "_" + UIntToStr(GetTickCount()) + "_" +
                 UIntToStr(counter++) + "\\";
@@ -32,25 +31,15 @@ TempFolder::~TempFolder() { RemoveTree(path_); }
 
 void RemoveTree(const AnsiString& folder)
 {
-    AnsiString dir = folder;
-    if (!dir.empty() && dir.back() != '\\')
-        dir += '\\';
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(ToWide(dir + "*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            AnsiString name = ToAnsi(data.cFileName);
-            if (name == "." || name == "..")
-                continue;
-            AnsiString full = dir + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full);
-            } else {
-                SetFileAttributesW(ToWide(full).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(ToWide(full).c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
+    const AnsiString dir = WithBackslash(folder);
+    for (const DirEntry& entry : DirectoryWalk(dir + "*")) {
+        const AnsiString full = dir + entry.Name;
+        if (entry.IsFolder()) {
+            RemoveTree(full);
+        } else {
+            SetFileAttributesW(ToWide(full).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(ToWide(full).c_str());
+        }
     }
     RemoveDirectoryW(ToWide(dir).c_str());
 }

@@ -41,13 +41,9 @@ std::vector<HWND> Children(HWND parent)
 
 TForm& TestForm(TComponent& owner, const AnsiString& caption, int slot, int clientWidth, int clientHeight)
 {
-    TForm& form = TComponent::Make<TForm>(owner);
-    form.SetCaption(caption);
-    form.BorderStyle = bsDialog;
     const POINT spot = QuietScreenSpot(slot);
-    form.SetBounds(spot.x, spot.y, 0, 0);
-    form.SetClientSize(clientWidth, clientHeight);
-    return form;
+    return TComponent::Make<TForm>(owner, {.Caption = caption, .Left = spot.x, .Top = spot.y, .ClientWidth = clientWidth,
+                                           .ClientHeight = clientHeight, .BorderStyle = bsDialog});
 }
 
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)

@@ -1,5 +1,6 @@
 #include "messages/Utslang.h"
 #include "rtl/AnsiString.h"
+#include "ui/Gdi.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>
@@ -218,10 +219,10 @@ TEST(Bitmaps, LoadWithTheirSizesAndTransparentCorner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToAnsi(c.name));
-        HANDLE h = LoadImageW(GetModuleHandleW(nullptr), c.name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        OwnedBitmap h(HBITMAP(LoadImageW(GetModuleHandleW(nullptr), c.name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
         ASSERT_NE(h, nullptr);
         DIBSECTION dib{};
-        ASSERT_EQ(GetObjectW(h, sizeof dib, &dib), int(sizeof dib));
+        ASSERT_EQ(GetObjectW(h.Get(), sizeof dib, &dib), int(sizeof dib));
         EXPECT_EQ(dib.dsBm.bmWidth, c.size);
         EXPECT_EQ(dib.dsBm.bmHeight, c.size);
         ASSERT_EQ(dib.dsBm.bmBitsPixel, 24);
@@ -234,6 +235,5 @@ TEST(Bitmaps, LoadWithTheirSizesAndTransparentCorner)
         COLORREF corner = pixel(0, c.size - 1);
         EXPECT_EQ(corner, RGB(255, 0, 255));
         EXPECT_NE(pixel(c.size / 2, c.size / 2), corner);
-        DeleteObject(h);
     }
 }

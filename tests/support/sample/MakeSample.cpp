@@ -30,9 +30,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     AnsiString program = ToAnsi(argv[1]);
-    AnsiString folder = ToAnsi(argv[2]);
-    if (folder.back() != '\\')
-        folder += '\\';
+    const AnsiString folder = WithBackslash(ToAnsi(argv[2]));
     AnsiString package = folder + "QIR5\\";
 
     const AnsiString oldNorms = Text("Норма расхода, старая редакция", 400);
