@@ -1,5 +1,7 @@
 #include "datafiles/Drec.h"
 
+#include "rtl/LittleEndian.h"
+
 WRec::WRec(int size) : capacity_(size < 0 ? 0 : size)
 {
     data = new char[size_t(capacity_) + 1]();
@@ -10,16 +12,13 @@ WRec::~WRec() { delete[] data; }
 void EncodePrefix(const WRec& rec, unsigned char out[LenPrefix])
 {
     out[OfsPrefixKind] = uint8_t(rec.kind);
-    for (int i = 0; i < 4; ++i)
-        out[OfsPrefixNext + i] = uint8_t(rec.next >> (8 * i));
-    out[OfsPrefixLen] = uint8_t(rec.len);
-    out[OfsPrefixLen + 1] = uint8_t(rec.len >> 8);
+    SetLeU32(out + OfsPrefixNext, rec.next);
+    SetLeU16(out + OfsPrefixLen, rec.len);
 }
 
 void DecodePrefix(const unsigned char in[LenPrefix], WRec& rec)
 {
     rec.kind = int8_t(in[OfsPrefixKind]);
-    rec.next = uint32_t(in[OfsPrefixNext]) | uint32_t(in[OfsPrefixNext + 1]) << 8 |
-               uint32_t(in[OfsPrefixNext + 2]) << 16 | uint32_t(in[OfsPrefixNext + 3]) << 24;
-    rec.len = uint16_t(in[OfsPrefixLen] | in[OfsPrefixLen + 1] << 8);
+    rec.next = LeU32(in + OfsPrefixNext);
+    rec.len = uint16_t(LeU16(in + OfsPrefixLen));
 }
