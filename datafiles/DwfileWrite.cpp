@@ -271,8 +271,11 @@ void WFile::Commit(uint32_t n)
     const LogInfo info{FileLen, WriteLen};
     const uint32_t fileLen = FileLen + WriteLen;
     WriteU32At(*File, OfsFileLen, fileLen);
-    WriteU32At(*File, LogInfoAdr(n) + OfsLogStart, info.Start);
-    WriteU32At(*File, LogInfoAdr(n) + OfsLogLen, info.Len);
+    unsigned char entry[LenLogInfo];
+    SetLeU32(entry + OfsLogStart, info.Start);
+    SetLeU32(entry + OfsLogLen, info.Len);
+    File->Seek(uint32_t(LogInfoAdr(n)));
+    File->SWrite(reinterpret_cast<const char*>(entry), int(LenLogInfo)); // one write: never half an entry
     FileLen = fileLen;
     LogTable[n] = info;
     WCloseOpen();
