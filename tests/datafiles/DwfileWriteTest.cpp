@@ -87,10 +87,7 @@ TEST(DwfileWrite, ACommittedRewriteIsAppendedAndItsEntrySwitched)
         EXPECT_EQ(file.CreatNum, 1u);
         EXPECT_TRUE(FileExists(name + "$$"));
         WRec rec;
-        rec.kind = 5;
-        rec.next = 0x1234;
-        rec.len = 5;
-        std::memcpy(rec.data, "alpha", 5);
+        FillRecord(rec, 5, "alpha", 0x1234);
         EXPECT_EQ(file.WWrite(&rec), 0);
         EXPECT_EQ(rec.next, EmptyAdr);
         EXPECT_EQ(file.WWrite(AnsiString("abc")), 12);
@@ -185,8 +182,7 @@ TEST(DwfileWrite, MisusedRewritesCommitThePendingFileAndReportIt)
     WFile simple(dir / "s.qir", zfm_Read);
     const AnsiString s = dir / "s.qir";
     WRec rec;
-    rec.len = 1;
-    rec.data[0] = 'x';
+    FillRecord(rec, 0, "x");
     const struct {
         std::function<void()> call;
         AnsiString message;
@@ -218,9 +214,7 @@ TEST(DwfileWrite, WritersRefuseRecordsTheFormatCannotHold)
     const AnsiString name = dir / "s.qir";
     WRec big(30000);
     auto fill = [&](int8_t kind, int len, char c) {
-        big.kind = kind;
-        big.len = uint16_t(len);
-        std::memset(big.data, c, size_t(len));
+        FillRecord(big, kind, AnsiString(size_t(len), c));
         return &big;
     };
     const AnsiString at = "Запись \"@\" не может быть записана в файл " + name + ": она читается как конец файла";
@@ -318,14 +312,10 @@ TEST(DwfileWrite, ClearingAndEditingWriteInPlace)
         file.WClear_file(1); // already empty: nothing written
         file.WSeek(file.FileLen);
         WRec rec;
-        rec.kind = 2;
-        rec.next = 0x01020304;
-        rec.len = 2;
-        std::memcpy(rec.data, "ed", 2);
+        FillRecord(rec, 2, "ed", 0x01020304);
         EXPECT_EQ(file.WWriteEdit(&rec), 0);
         EXPECT_EQ(file.WWriteEdit(&rec), 9);
-        rec.len = 1;
-        rec.data[0] = '@';
+        FillRecord(rec, 2, "@");
         EXPECT_EQ(Number(Raised([&] { file.WWriteEdit(&rec); })), 0);
     }
     EXPECT_EQ(ReadBytes(name), cleared + RecordBytes(2, 0x01020304, "ed") + RecordBytes(2, 0x01020304, "ed"));

@@ -2,6 +2,8 @@
 
 #include "TempFolder.h"
 
+#include <cstring>
+
 RecordFileWriter::RecordFileWriter(uint32_t count) : composite_(true), count_(count) {}
 
 uint32_t RecordFileWriter::Base() const { return composite_ ? 8 + 8 * count_ : 0; }
@@ -64,3 +66,11 @@ uint32_t RecordFileWriter::ChainLen(std::initializer_list<size_t> lengths)
 }
 
 AnsiString NewCompositeBytes(uint32_t count) { return RecordFileWriter(count).Bytes(); }
+
+void FillRecord(WRec& rec, int8_t kind, const AnsiString& data, uint32_t next)
+{
+    rec.kind = kind;
+    rec.next = next;
+    rec.len = uint16_t(data.size());
+    std::memcpy(rec.data, data.data(), data.size());
+}

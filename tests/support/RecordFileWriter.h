@@ -6,6 +6,7 @@
 // with next addresses, deleted records and dead space between them are
 // written as the test lays them out.
 #include "DataFileBytes.h"
+#include "datafiles/Drec.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -58,6 +59,9 @@ private:
     AnsiString body_;
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> entries_;
 };
+
+// Puts a record into a record buffer: kind, next, the data and its length.
+void FillRecord(WRec& rec, int8_t kind, const AnsiString& data, uint32_t next = NoNext);
 
 // A composite file as it is made new: every logical file empty.
 AnsiString NewCompositeBytes(uint32_t count);
