@@ -181,11 +181,11 @@ uint64_t WFile::ReadLimit() const
     return Composite ? FileLen : File->Size();
 }
 
-void WFile::CountHop()
+void WFile::CountHop(uint64_t limit)
 {
     // Every record takes at least a prefix, so a walk that visits more
     // records than the file can hold runs in a circle.
-    if (++hops_ > ReadLimit() / LenPrefix + 1)
+    if (++hops_ > limit / LenPrefix + 1)
         SetError(Name + "|" + IntToStr(int32_t(Ofs)), 10);
 }
 
@@ -194,7 +194,7 @@ void WFile::ReadLivePrefix(WRec* rec)
     const uint64_t limit = ReadLimit();
     for (;;) {
         Adr = Ofs;
-        CountHop();
+        CountHop(limit);
         unsigned char prefix[LenPrefix];
         if (uint64_t(Ofs) + LenPrefix > limit ||
             File->SRead(reinterpret_cast<char*>(prefix), LenPrefix) != LenPrefix)

@@ -172,7 +172,7 @@ private:
     void ReadLivePrefix(WRec* rec);
     void FollowTo(uint32_t adr);
     uint64_t ReadLimit() const;
-    void CountHop();
+    void CountHop(uint64_t limit);
     void ReadHeader(bool reread);
     void CheckLogNumber(int64_t n, const AnsiString& simpleRefusal) const;
     void CheckEndRecord();
