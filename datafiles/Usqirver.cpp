@@ -145,8 +145,10 @@ void SQIRVER::LoadVerCfg(const char* text)
     cNumUpgr = Upgr;
     cNumBuild = Build;
     ClearQIRVER = Joined(Edit, Ver, Upgr);
-    if (Build)
-        ClearQIRVER += "." + IntToStr(Build);
+    if (Build) {
+        ClearQIRVER += '.';
+        ClearQIRVER += IntToStr(Build);
+    }
 }
 
 AnsiString SQIRVER::GetClearVer(const char* text)
