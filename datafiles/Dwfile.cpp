@@ -226,6 +226,8 @@ bool WFile::ReadNext(WRec* rec, bool whole)
 {
     ReadLivePrefix(rec);
     const int want = whole ? rec->len : 1;
+    if (want > rec->Capacity()) // a buffer smaller than the records the file may hold
+        SetError(Name + "|( " + IntToStr(rec->len) + ")|" + IntToStr(rec->Capacity()) + "|" + IntToHex(Adr, 8), 11);
     if (File->SRead(rec->data, want) != want)
         SetError(Name + "|( " + IntToStr(rec->len) + ")|" + IntToStr(want) + "|" + IntToHex(Adr, 8), 11);
     if (rec->IsEof())

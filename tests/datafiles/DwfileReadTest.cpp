@@ -153,6 +153,11 @@ TEST(DwfileRead, AddressFormsTellWhereReadingGoesOn)
     auto empty = Raised([&] { file.WSeek(EmptyAdr); });
     ASSERT_EQ(Number(empty), 10);
     EXPECT_EQ(empty->Message, dir / "c.qir" + "|-1");
+
+    WRec small(3); // a buffer too small for the record is not written past
+    auto tooSmall = Raised([&] { file.WRead(f.four, &small); });
+    ASSERT_EQ(Number(tooSmall), 11);
+    EXPECT_EQ(tooSmall->Message, dir / "c.qir" + "|( 4)|3|" + IntToHex(f.four, 8));
 }
 
 TEST(DwfileRead, DamagedChainsEndInAnErrorNeverInALoopOrStaleBytes)
