@@ -19,8 +19,8 @@ inline constexpr uint8_t RecDeleted = 0x80;
 // Default data size of a record buffer and the longest record the readers take.
 inline constexpr int UseLenRec = 20000;
 
-// The end record: kind 0, next EmptyAdr, length 1, the data byte "@".
-inline constexpr int LenEof = 8;
+// The end record (LenEof bytes): kind 0, next EmptyAdr, length 1, the data
+// byte "@".
 inline constexpr char EofData = '@';
 inline constexpr char EofBytes[LenEof] = {0, char(0xFF), char(0xFF), char(0xFF), char(0xFF), 1, 0, EofData};
 inline const char* const BF_eof = EofBytes;

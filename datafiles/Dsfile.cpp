@@ -9,6 +9,7 @@
 #include <cstring>
 
 SFileQuestion SFileAsk = nullptr;
+std::function<bool(const SFile&, SFileCall)> SFileFault;
 
 namespace {
 
@@ -57,6 +58,10 @@ bool SFile::SFileOpen(DWORD access, DWORD disposition)
             BeforeFileChange("create", name_);
         else if (access & GENERIC_WRITE)
             BeforeFileChange("open", name_);
+        if (SFileFault && SFileFault(*this, SFileCall::Open)) {
+            lastError_ = ERROR_ACCESS_DENIED;
+            break;
+        }
         HANDLE h = CreateFileW(wide.c_str(), access, ShareOf(mode_), nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -133,6 +138,8 @@ int SFile::SWrite(const char* buffer, int count)
         return 0;
     DWORD put = 0;
     BeforeFileChange("write", name_);
+    if (SFileFault && SFileFault(*this, SFileCall::Write))
+        RaiseWin(name_, ERROR_WRITE_FAULT);
     if (!WriteFile(Handle(), buffer, DWORD(count), &put, nullptr))
         RaiseWin(name_, GetLastError());
     return int(put);

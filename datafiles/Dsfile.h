@@ -7,6 +7,7 @@
 #include "rtl/Handle.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <windows.h>
 
@@ -25,6 +26,15 @@ enum ZFileMode : int {
 // While none is set the file is not replaced (message 999).
 using SFileQuestion = bool (*)(const AnsiString& args, int number);
 extern SFileQuestion SFileAsk;
+
+class SFile;
+
+// A test's stand-in for a failing disk: asked before every open and every
+// write of a simple file; when it answers true, the call fails as if Windows
+// had refused it (ERROR_ACCESS_DENIED for an open, ERROR_WRITE_FAULT for a
+// write). Empty in the program.
+enum class SFileCall { Open, Write };
+extern std::function<bool(const SFile& file, SFileCall call)> SFileFault;
 
 // Open tries on a sharing violation, and the pause after each.
 inline constexpr int SFileOpenTries = 5;
@@ -72,6 +82,10 @@ public:
     bool WRead(WRec* record);
     // Prefix and data at the current position; returns 7 + length.
     int WWrite(const WRec* record);
+
+    // The version text in the record's data against the program's version:
+    // the version bits, and the parsed text in text. The name is not used.
+    int CheckVer(WRec* record, AnsiString& text, const AnsiString& name);
 
     const AnsiString& Name() const { return name_; }
     ZFileMode Mode() const { return mode_; }

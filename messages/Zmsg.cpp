@@ -1,6 +1,8 @@
 #include "messages/Zmsg.h"
 
 #include "datafiles/Dcfg.h"
+#include "datafiles/Dwfile.h"
+#include "datafiles/Zcomp_var.h"
 #include "messages/Utslang.h"
 #include "rtl/Exception.h"
 #include "rtl/LittleEndian.h"
@@ -11,7 +13,6 @@
 #include <windows.h>
 
 bool bLoadMsgFromRC = false;
-MsgRecordReader* Boib = nullptr;
 
 namespace {
 
@@ -107,30 +108,32 @@ struct MsgFields {
 };
 
 // Every length is checked against the record's own length.
-bool Decode(const AnsiString& d, MsgFields& f)
+bool Decode(const WRec& rec, MsgFields& f)
 {
-    if (d.size() < OfsText1)
+    const char* d = rec.data;
+    const size_t size = rec.len <= rec.Capacity() ? rec.len : size_t(rec.Capacity());
+    if (size < OfsText1)
         return false;
-    size_t len1 = LeU16(d.data() + OfsLen1);
-    if (len1 > d.size() - OfsText1)
+    size_t len1 = LeU16(d + OfsLen1);
+    if (len1 > size - OfsText1)
         return false;
     size_t ofsLen2 = OfsText1 + len1;
-    if (d.size() - ofsLen2 < 2)
+    if (size - ofsLen2 < 2)
         return false;
-    size_t len2 = LeU16(d.data() + ofsLen2);
+    size_t len2 = LeU16(d + ofsLen2);
     size_t ofsText2 = ofsLen2 + 2;
-    if (len2 > d.size() - ofsText2)
+    if (len2 > size - ofsText2)
         return false;
     f.Kind = uint8_t(d[OfsKind]);
-    f.Text1 = d.substr(OfsText1, len1);
-    f.Text2 = d.substr(ofsText2, len2);
+    f.Text1.assign(d + OfsText1, len1);
+    f.Text2.assign(d + ofsText2, len2);
     return true;
 }
 
 bool FindWholeMsg(int group, int n, MsgFields& f)
 {
-    MsgRecord rec;
-    return FindMsgRecord(group, &rec, n) && Decode(rec.Data, f);
+    WRec rec;
+    return FindMsgRecord(group, &rec, n) && Decode(rec, f);
 }
 
 } // namespace
@@ -190,21 +193,21 @@ AnsiString creat_msg(const AnsiString& args, int n)
     return text;
 }
 
-bool FindMsgRecord(int group, MsgRecord* rec, int n)
+bool FindMsgRecord(int group, WRec* rec, int n)
 {
     if (!Boib || !rec)
         return false;
-    Boib->OpenGroup(static_cast<unsigned long>(group));
-    while (Boib->ReadRecord(*rec))
-        if (rec->Data.size() >= OfsNumber + 2 && int(LeU16(rec->Data.data() + OfsNumber)) == n)
+    Boib->WOpen_file(static_cast<unsigned long>(group));
+    while (Boib->WRead(rec))
+        if (rec->len >= OfsNumber + 2 && int(LeU16(rec->data + OfsNumber)) == n)
             return true;
     return false;
 }
 
-AnsiString ReadMsgRecord(const MsgRecord* rec, AnsiString* text2, char* kind, bool* whole)
+AnsiString ReadMsgRecord(const WRec* rec, AnsiString* text2, char* kind, bool* whole)
 {
     MsgFields f;
-    bool ok = rec && Decode(rec->Data, f);
+    bool ok = rec && Decode(*rec, f);
     if (whole)
         *whole = ok;
     if (kind)

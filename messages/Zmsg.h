@@ -7,6 +7,7 @@
 // bilingual templates; 99, 1099, 2099 free text (the first argument); from
 // 100 on texts of the message file (or string resources). In a text each
 // "$" takes the next argument and "#" breaks the line.
+#include "datafiles/Drec.h"
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
@@ -40,35 +41,17 @@ extern bool bLoadMsgFromRC;
 inline constexpr int MsgGroupTexts = 1420;
 inline constexpr int MsgGroupCen2 = 1421;
 
-// One record of the message file: its data bytes, behind the record prefix
-// (the role of the record buffer WRec).
-struct MsgRecord {
-    AnsiString Data;
-};
-
-// What the message lookup needs of a record file (the composite record
-// file's WOpen_file and WRead).
-class MsgRecordReader {
-public:
-    virtual ~MsgRecordReader() = default;
-    // Positions on the first record of logical file group; raises Exception
-    // when the file holds no such logical file.
-    virtual void OpenGroup(unsigned long group) = 0;
-    // Reads the next live record of the logical file; false at its end.
-    virtual bool ReadRecord(MsgRecord& rec) = 0;
-};
-
-// The open message file of the package; null when none is open, and then
-// every message-file text counts as missing. The embedding program sets it.
-extern MsgRecordReader* Boib;
+// The open message file is the global Boib (datafiles/Zcomp_var.h), read
+// through the record file; while it is null every message-file text counts
+// as missing.
 
 // Positions on group and reads records into rec until one carries number n
 // (true) or the group ends (false). False without a message file.
-bool FindMsgRecord(int group, MsgRecord* rec, int n);
+bool FindMsgRecord(int group, WRec* rec, int n);
 // Decodes rec: the kind into *kind, text 2 into *text2 (either may be
 // null); returns text 1. A record too short for the texts its lengths
 // announce gives empty texts and *whole false.
-AnsiString ReadMsgRecord(const MsgRecord* rec, AnsiString* text2, char* kind, bool* whole = nullptr);
+AnsiString ReadMsgRecord(const WRec* rec, AnsiString* text2, char* kind, bool* whole = nullptr);
 // Text 1 of message n in group; empty when there is none.
 AnsiString LoadMsgFromBoib(int n, int group);
 

@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 #include "rtl/StrUtils.h"
 #include "tests/support/MsgSource.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -147,27 +148,38 @@ TEST(CreatMsg, MissingTextCarriesTheArgumentsBelow)
 
 TEST(CreatMsg, TextsFromTheMessageFile)
 {
-    MemMsgFile file;
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 777, "Первый $ и $", "второй"));
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 999, "Уже показано", ""));
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 777, "Не этот", ""));
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 1012, "\x04рус\x05укр", ""));
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 3000, "", "пусто"));
-    MsgScope scope(&file, 0);
-    EXPECT_EQ(creat_msg("a|b|c", 777), "Первый a и b");
-    EXPECT_EQ(creat_msg("", 999), "Уже показано");
-    EXPECT_EQ(creat_msg("", 1012), "\x04рус\x05укр"); // no language selection on file texts
-    EXPECT_EQ(creat_msg("", 3000), Missing + "3000" + MissingEnd);
-    EXPECT_EQ(creat_msg("", 778), Missing + "778" + MissingEnd);
-    // 777 + 65536 shares the low 16 bits with 777 and must not match.
-    EXPECT_EQ(creat_msg("", 777 + 65536), Missing + "66313" + MissingEnd);
+    TempFolder dir;
+    MsgFileWriter writer;
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 777, "Первый $ и $", "второй"));
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 999, "Уже показано", ""));
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 777, "Не этот", ""));
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 1012, "\x04рус\x05укр", ""));
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 3000, "", "пусто"));
+    auto file = writer.Open(dir / "boib.qir");
+    for (uint8_t lang : {0, 1}) {
+        MsgScope scope(file.get(), lang);
+        EXPECT_EQ(creat_msg("a|b|c", 777), "Первый a и b");
+        EXPECT_EQ(creat_msg("", 999), "Уже показано");
+        // No language selection on the file's texts: both halves, in either language.
+        EXPECT_EQ(creat_msg("", 1012), "\x04рус\x05укр") << int(lang);
+        EXPECT_EQ(creat_msg("", 3000), Missing + "3000" + MissingEnd);
+        EXPECT_EQ(creat_msg("", 778), Missing + "778" + MissingEnd);
+        // 777 + 65536 shares the low 16 bits with 777 and must not match.
+        EXPECT_EQ(creat_msg("", 777 + 65536), Missing + "66313" + MissingEnd);
+    }
 }
 
 TEST(CreatMsg, AMessageFileWithoutTheGroupRaises)
 {
-    MemMsgFile file;
-    MsgScope scope(&file, 1);
-    EXPECT_THROW(creat_msg("", 5000), Exception);
+    TempFolder dir;
+    MsgFileWriter writer;
+    writer.Add(3, MsgRecordBytes(0, 5000, "x", ""));
+    auto file = writer.Open(dir / "boib.qir");
+    MsgScope scope(file.get(), 1);
+    auto e = Raised([] { creat_msg("", 5000); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->HelpContext, 0);
+    EXPECT_EQ(e->Message, "Для файла " + dir / "boib.qir" + " неверен номер лог. файла 1420");
 }
 
 TEST(CreatMsg, StringResourcesWhenSwitchedOn)
@@ -182,6 +194,7 @@ TEST(CreatMsg, StringResourcesWhenSwitchedOn)
 
 TEST(MsgFile, RecordsAreBoundedByTheirLength)
 {
+    TempFolder dir;
     AnsiString whole = MsgRecordBytes(7, 500, "один", "два");
     struct Case { const char* what; AnsiString data; bool found; };
     const Case cases[] = {
@@ -194,11 +207,17 @@ TEST(MsgFile, RecordsAreBoundedByTheirLength)
         {"text 1 longer than the record", AnsiString("\x00\xF4\x01\xFF\xFF" "ab\x00\x00", 9), false},
     };
     for (const Case& c : cases) {
-        MemMsgFile file;
-        file.Add(MsgGroupTexts, c.data);
-        MsgScope scope(&file, 1);
+        MsgFileWriter writer;
+        writer.Add(MsgGroupTexts, c.data);
+        writer.Add(MsgGroupTexts, MsgRecordBytes(0, 501, "дальше", ""));
+        auto file = writer.Open(dir / "boib.qir");
+        MsgScope scope(file.get(), 1);
         EXPECT_EQ(LoadMsgFromBoib(500, MsgGroupTexts), c.found ? "один" : "") << c.what;
-        MsgRecord rec{c.data};
+        EXPECT_EQ(LoadMsgFromBoib(501, MsgGroupTexts), "дальше") << c.what;
+
+        WRec rec;
+        file->WOpen_file(MsgGroupTexts);
+        ASSERT_TRUE(file->WRead(&rec)) << c.what;
         AnsiString text2 = "old";
         char kind = 0;
         bool isWhole = !c.found;
@@ -216,17 +235,21 @@ TEST(MsgFile, RecordsAreBoundedByTheirLength)
 
 TEST(MsgFile, FindMsgRecordStopsAtTheFirstMatch)
 {
-    MemMsgFile file;
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 1, "a", ""));
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 2, "b", ""));
-    file.Add(MsgGroupTexts, MsgRecordBytes(0, 3, "c", ""));
-    MsgScope scope(&file, 1);
-    MsgRecord rec;
+    TempFolder dir;
+    MsgFileWriter writer;
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 1, "a", ""));
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 2, "b", ""));
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 3, "c", ""));
+    writer.Add(MsgGroupTexts, MsgRecordBytes(0, 2, "second b", ""));
+    auto file = writer.Open(dir / "boib.qir");
+    MsgScope scope(file.get(), 1);
+    WRec rec;
     EXPECT_TRUE(FindMsgRecord(MsgGroupTexts, &rec, 2));
-    EXPECT_EQ(file.Reads, 2);
+    EXPECT_EQ(file->Adr, writer.Addresses[MsgGroupTexts][1]); // read no further
     EXPECT_EQ(ReadMsgRecord(&rec, nullptr, nullptr), "b");
     EXPECT_FALSE(FindMsgRecord(MsgGroupTexts, &rec, 4));
     EXPECT_FALSE(FindMsgRecord(MsgGroupTexts, &rec, -1));
+    EXPECT_FALSE(FindMsgRecord(MsgGroupTexts - 1, &rec, 1)); // an empty group
     EXPECT_THROW(FindMsgRecord(MsgGroupCen2, &rec, 1), Exception);
     Boib = nullptr;
     EXPECT_FALSE(FindMsgRecord(MsgGroupTexts, &rec, 2));
@@ -235,9 +258,12 @@ TEST(MsgFile, FindMsgRecordStopsAtTheFirstMatch)
 
 TEST(MsgFile, LoadMsgCen2FillsBuffersWithinTheirCapacity)
 {
-    MemMsgFile file;
-    file.Add(MsgGroupCen2, MsgRecordBytes(9, 12, "abc", "de"));
-    MsgScope scope(&file, 1);
+    TempFolder dir;
+    MsgFileWriter writer;
+    writer.Add(MsgGroupTexts, MsgRecordBytes(9, 12, "не та группа", ""));
+    writer.Add(MsgGroupCen2, MsgRecordBytes(9, 12, "abc", "de"));
+    auto file = writer.Open(dir / "boib.qir");
+    MsgScope scope(file.get(), 1);
 
     int len1 = -1, len2 = -1;
     unsigned char kind = 0;

@@ -1,47 +1,33 @@
 #include "tests/support/MsgSource.h"
 
+#include "RecordFileWriter.h"
 #include "datafiles/Dcfg.h"
-#include "rtl/Exception.h"
+#include "datafiles/Zcomp_var.h"
 #include "rtl/LittleEndian.h"
-#include "rtl/StrUtils.h"
-
-namespace {
-
-void PutWord(AnsiString& out, unsigned value) { out += LeBytes(value, 2); }
-
-} // namespace
 
 AnsiString MsgRecordBytes(uint8_t kind, uint16_t number, const AnsiString& text1, const AnsiString& text2)
 {
-    AnsiString out(1, char(kind));
-    PutWord(out, number);
-    PutWord(out, unsigned(text1.size()));
-    out += text1;
-    PutWord(out, unsigned(text2.size()));
-    out += text2;
-    return out;
+    return LeBytes(kind, 1) + LeBytes(number, 2) + LeBytes(text1.size(), 2) + text1 + LeBytes(text2.size(), 2) +
+           text2;
 }
 
-void MemMsgFile::OpenGroup(unsigned long group)
+std::unique_ptr<WFile> MsgFileWriter::Open(const AnsiString& file)
 {
-    auto it = Groups.find(group);
-    if (it == Groups.end())
-        throw Exception("Для файла boib.qir неверен номер лог. файла " + IntToStr(group), 0);
-    Current = &it->second;
-    Next = 0;
+    uint32_t count = Groups.empty() ? 1 : Groups.rbegin()->first + 1;
+    RecordFileWriter writer(count);
+    Addresses.clear();
+    for (const auto& [group, records] : Groups) {
+        uint32_t start = writer.Here();
+        for (const AnsiString& data : records)
+            Addresses[group].push_back(writer.Live(data));
+        writer.End();
+        writer.Entry(group, start, writer.Here() - start);
+    }
+    writer.WriteTo(file);
+    return std::make_unique<WFile>(file, true);
 }
 
-bool MemMsgFile::ReadRecord(MsgRecord& rec)
-{
-    if (!Current || Next >= Current->size())
-        return false;
-    rec.Data = (*Current)[Next++];
-    ++Reads;
-    return true;
-}
-
-MsgScope::MsgScope(MsgRecordReader* file, uint8_t cfgLang)
-    : OldFile(Boib), OldLang(Cfg.Lang()), OldRC(bLoadMsgFromRC)
+MsgScope::MsgScope(WFile* file, uint8_t cfgLang) : OldFile(Boib), OldLang(Cfg.Lang()), OldRC(bLoadMsgFromRC)
 {
     Boib = file;
     Cfg.SetLang(cfgLang);

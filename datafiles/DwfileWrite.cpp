@@ -1,0 +1,386 @@
+// The record file: writing, the rewrite of a logical file through the
+// temporary file, closing and the version record.
+#include "datafiles/Dcfg.h"
+#include "datafiles/Dwfile.h"
+#include "messages/Zmsg.h"
+#include "rtl/Exception.h"
+#include "rtl/FileUtils.h"
+#include "rtl/LittleEndian.h"
+#include "rtl/StrUtils.h"
+#include "ui/Application.h"
+#include "ui/ShowMessage.h"
+
+#include <cstring>
+#include <exception>
+
+WFileMessage WFileOutErr = nullptr;
+WFileMessage WFileOutWar = nullptr;
+
+namespace {
+
+AnsiString Num(uint64_t n) { return UIntToStr(n); }
+
+bool WritesSimple(ZFileMode mode) { return mode == zfm_CreateAsk || mode == zfm_Create || mode == zfm_Append; }
+
+void WriteU32At(SFile& file, uint64_t position, uint32_t value)
+{
+    unsigned char bytes[4];
+    SetLeU32(bytes, value);
+    file.Seek(uint32_t(position));
+    file.SWrite(reinterpret_cast<const char*>(bytes), 4);
+}
+
+// A destructor cannot raise: it shows what failed as the framework shows
+// an exception nobody caught.
+void ReportCloseFailure(const std::exception& e)
+{
+    if (auto* library = dynamic_cast<const Exception*>(&e)) {
+        Exception shown(creat_msg(library->Message, library->HelpContext), library->HelpContext);
+        Application->ShowException(&shown);
+    } else {
+        Application->ShowException(&e);
+    }
+}
+
+} // namespace
+
+// --- writing ---
+
+SFile& WFile::WriteTarget(const char* refusal)
+{
+    if (Composite) {
+        if (!TmpFile)
+            SetError("Невозможна запись в несуществующий файл TMP", 0);
+        return *TmpFile;
+    }
+    if (!WritesSimple(Mode))
+        SetError("Файл " + Name + refusal, 0);
+    return *File;
+}
+
+void WFile::CheckRecord(int8_t kind, uint64_t len, const char* data) const
+{
+    // Readers skip records of other lengths, and a live "@" ends the chain:
+    // either would lose what follows it.
+    if (len == 0 || len > uint64_t(UseLenRec))
+        SetError("Запись длиной " + Num(len) + " не может быть записана в файл " + Name +
+                     ": допустимая длина от 1 до " + IntToStr(UseLenRec),
+                 0);
+    if (!(uint8_t(kind) & RecDeleted) && len == 1 && data[0] == EofData)
+        SetError("Запись \"@\" не может быть записана в файл " + Name + ": она читается как конец файла", 0);
+}
+
+int WFile::PutRecord(SFile& target, int8_t kind, uint32_t next, uint16_t len, const char* data)
+{
+    // One write for the prefix and the data: the same bytes as four.
+    const size_t size = size_t(LenPrefix) + len;
+    if (scratch_.size() < size)
+        scratch_.resize(size_t(LenPrefix) + UseLenRec > size ? size_t(LenPrefix) + UseLenRec : size);
+    auto* p = reinterpret_cast<unsigned char*>(scratch_.data());
+    p[OfsPrefixKind] = uint8_t(kind);
+    SetLeU32(p + OfsPrefixNext, next);
+    SetLeU16(p + OfsPrefixLen, len);
+    if (len)
+        std::memcpy(p + LenPrefix, data, len);
+    target.SWrite(scratch_.data(), int(size));
+    return int(size);
+}
+
+int WFile::WriteNew(int8_t kind, uint16_t len, const char* data, const char* refusal)
+{
+    SFile& target = WriteTarget(refusal);
+    CheckRecord(kind, len, data);
+    const uint32_t before = WriteLen;
+    const int put = PutRecord(target, kind, EmptyAdr, len, data);
+    if (!Composite)
+        FileLen += uint32_t(put);
+    WriteLen += uint32_t(put);
+    if (TmpFile)
+        TmpLen += uint32_t(put);
+    return int(before);
+}
+
+void WFile::CheckBuffer(const WRec* rec) const
+{
+    if (rec->len > rec->Capacity())
+        SetError("Запись длиной " + Num(rec->len) + " не умещается в своём буфере (" + IntToStr(rec->Capacity()) +
+                     ") при записи в файл " + Name,
+                 0);
+}
+
+int WFile::WWrite(WRec* rec)
+{
+    rec->next = EmptyAdr;
+    CheckBuffer(rec);
+    return WriteNew(rec->kind, rec->len, rec->data, " не открыт для записи или дозаписи");
+}
+
+int WFile::WWrite(const AnsiString& s)
+{
+    // The text form LoadText reads: a u16 length, then the bytes.
+    const uint64_t len = uint64_t(s.size()) + 2;
+    if (len > uint64_t(UseLenRec)) {
+        WriteTarget(" не открыт для записи или дозаписи");
+        CheckRecord(0, len, nullptr);
+    }
+    AnsiString data(2, '\0');
+    SetLeU16(data.data(), uint32_t(s.size()));
+    data += s;
+    return WriteNew(0, uint16_t(len), data.data(), " не открыт для записи или дозаписи");
+}
+
+int WFile::WWrite(char kind, unsigned short len, const char* data)
+{
+    return WriteNew(int8_t(kind), len, data, " не открыт только для записи или дозаписи");
+}
+
+int WFile::WriteEdit(int8_t kind, uint32_t next, uint16_t len, const char* data)
+{
+    if (Mode != zfm_ReadWrite && Mode != zfm_ShareReadWrite)
+        SetError("Файл " + Name + " не открыт только для записи", 0);
+    const uint32_t before = WriteLen;
+    const int put = PutRecord(*File, kind, next, len, data);
+    if (!Composite)
+        FileLen += uint32_t(put);
+    WriteLen += uint32_t(put);
+    return int(before);
+}
+
+int WFile::WWriteEdit(WRec* rec)
+{
+    if (Mode != zfm_ReadWrite && Mode != zfm_ShareReadWrite)
+        SetError("Файл " + Name + " не открыт только для записи", 0);
+    CheckBuffer(rec);
+    CheckRecord(rec->kind, rec->len, rec->data);
+    return WriteEdit(rec->kind, rec->next, rec->len, rec->data);
+}
+
+void WFile::CheckEndRecord()
+{
+    // The write that follows replaces the last 8 bytes: they must be the
+    // end record, or records would be lost.
+    const uint64_t size = File->Size();
+    char tail[LenEof];
+    bool ok = size >= uint64_t(LenEof);
+    if (ok) {
+        File->Seek(uint32_t(size - LenEof));
+        ok = File->SPRead(tail, LenEof) && std::memcmp(tail, BF_eof, LenEof) == 0;
+    }
+    if (!ok)
+        SetError("Файл " + Name + " не оканчивается записью конца файла: дозапись невозможна", 0);
+    File->Seek(uint32_t(size - LenEof));
+}
+
+void WFile::WSeekEnd()
+{
+    if (Composite)
+        SetError("Файл " + Name + " должен быть простым", 0);
+    CheckEndRecord();
+}
+
+// --- the rewrite of a logical file ---
+
+void WFile::WCreat_file(unsigned long n)
+{
+    if (!Composite)
+        SetError("Файл " + Name + " не является составным", 0);
+    // The commit would write an entry outside the table.
+    CheckLogNumber(int64_t(n), "");
+    if (CreatNum != EmptyAdr) {
+        const uint32_t m = CreatNum;
+        WClose_file(m, true);
+        if (CheckClose)
+            SetError("Для файла " + Name + " не выполнено закрытие файла " + Num(m), 0);
+    }
+    // Made first: when it cannot be made, no rewrite is pending.
+    auto tmp = std::make_unique<SFile>(Name + TmpSuffix, zfm_Create);
+    WriteLen = TmpLen = 0;
+    CreatNum = uint32_t(n);
+    if (uint32_t(n) > MaxFile)
+        MaxFile = uint32_t(n);
+    TmpFile = std::move(tmp);
+}
+
+void WFile::DropRewrite()
+{
+    TmpFile.reset();
+    if (CreatNum != EmptyAdr)
+        DeleteFile(Name + TmpSuffix); // what is left of it belongs to nothing
+    CreatNum = EmptyAdr;
+}
+
+int WFile::WClose_file(unsigned long n, bool commit)
+{
+    if (!Composite)
+        SetError("Файл " + Name + " не является составным", 0);
+    if (!TmpFile)
+        SetError("Закрытие файла невозможно для несуществующего файла TMP$", 0);
+    if (CreatNum == EmptyAdr)
+        SetError("Для файла " + Name + " не выполнено создание файла " + Num(n), 0);
+    if (CreatNum != uint32_t(n)) {
+        const uint32_t m = CreatNum;
+        WClose_file(m, true);
+        SetError("Для файла " + Name + " ошибочно задан номер файла " + Num(n) + " вместо " + Num(m), 0);
+    }
+    // Whatever fails from here on, the rewrite ends: the composite file keeps
+    // its old logical file and nothing stays pending.
+    try {
+        TmpFile->SWrite(BF_eof, LenEof);
+        WriteLen += LenEof;
+        TmpLen += LenEof;
+        TmpFile.reset();
+        if (commit)
+            Commit(uint32_t(n));
+        else
+            DropRewrite();
+    } catch (...) {
+        DropRewrite();
+        throw;
+    }
+    return int(WriteLen);
+}
+
+void WFile::Commit(uint32_t n)
+{
+    if (uint64_t(FileLen) + TmpLen > 0xFFFFFFFEu)
+        SetError("Файл " + Name + " длиннее 4 ГБ", 0);
+    WriteLen = TmpLen = 0;
+    TmpFile = std::make_unique<SFile>(Name + TmpSuffix, zfm_Read);
+    WSeek(FileLen);
+
+    // The chain goes behind FileLen, where nothing refers to it until the
+    // header says so.
+    WRec rec;
+    for (;;) {
+        unsigned char prefix[LenPrefix];
+        if (TmpFile->SRead(reinterpret_cast<char*>(prefix), LenPrefix) != LenPrefix)
+            SetError(TmpFile->Name() + "|" + IntToStr(int32_t(TmpFile->Tell())), 10);
+        DecodePrefix(prefix, rec);
+        if (rec.len == 0 || rec.len > UseLenRec || TmpFile->SRead(rec.data, rec.len) != rec.len)
+            SetError(TmpFile->Name() + "|( " + IntToStr(rec.len) + ")|" + IntToStr(UseLenRec) + "|" +
+                         IntToHex(TmpFile->Tell(), 8),
+                     11);
+        WriteEdit(rec.kind, rec.next, rec.len, rec.data);
+        if (rec.len == 1 && rec.data[0] == EofData)
+            break;
+    }
+    DropRewrite();
+
+    // FileLen first, the entry second: until the entry is written the old
+    // logical file stands and the new chain is dead space.
+    const LogInfo info{FileLen, WriteLen};
+    const uint32_t fileLen = FileLen + WriteLen;
+    WriteU32At(*File, OfsFileLen, fileLen);
+    unsigned char entry[LenLogInfo];
+    SetLeU32(entry + OfsLogStart, info.Start);
+    SetLeU32(entry + OfsLogLen, info.Len);
+    File->Seek(uint32_t(LogInfoAdr(n)));
+    File->SWrite(reinterpret_cast<const char*>(entry), int(LenLogInfo)); // one write: never half an entry
+    FileLen = fileLen;
+    LogTable[n] = info;
+    WCloseOpen();
+}
+
+void WFile::WClear_file(unsigned long n)
+{
+    CheckLogNumber(int64_t(n), "Для файла " + Name + " невозможна очистка логического файла");
+    LogInfo& info = LogTable[n];
+    if (info.Len == uint32_t(LenEof))
+        return;
+    WriteU32At(*File, LogInfoAdr(n) + OfsLogLen, LenEof);
+    File->Seek(info.Start);
+    File->SWrite(BF_eof, LenEof);
+    info.Len = LenEof;
+}
+
+void WFile::WCloseOpen()
+{
+    if (!File->ReOpen(GENERIC_READ | GENERIC_WRITE))
+        OutSystemError(Name);
+}
+
+// --- closing ---
+
+void WFile::ReleaseAll()
+{
+    DropRewrite();
+    LogTable.clear();
+    File.reset();
+    FileLen = FileCount = 0;
+}
+
+void WFile::WClose()
+{
+    if (!File)
+        return;
+    try {
+        if (CreatNum != EmptyAdr) {
+            const uint32_t m = CreatNum;
+            WClose_file(m, true);
+            if (CheckClose) {
+                ShowMessage("Для файла " + Name + " не выполнено закрытие файла " + Num(m));
+                Application->Terminate();
+            }
+        }
+        if (!Composite && WritesSimple(Mode))
+            File->SWrite(BF_eof, LenEof);
+    } catch (...) {
+        ReleaseAll();
+        throw;
+    }
+    ReleaseAll();
+}
+
+WFile::~WFile()
+{
+    try {
+        // While an exception unwinds, the rewrite under way is half done:
+        // it is dropped, and the logical file keeps its old content.
+        if (std::uncaught_exceptions() > unwindBase_)
+            DropRewrite();
+        WClose();
+    } catch (const std::exception& e) {
+        ReportCloseFailure(e);
+    } catch (...) {
+    }
+}
+
+// --- the version record ---
+
+int WFile::CompareVersion()
+{
+    WOpen_file(0);
+    WRec rec;
+    WRead(&rec); // an empty logical file gives the end record's "@"
+    const AnsiString text(rec.data, rec.len);
+    return FileVer.CompareVersion(text.c_str());
+}
+
+void WFile::ChangeVersion(const char* ver)
+{
+    const size_t len = ver ? std::strlen(ver) : 0;
+    WCreat_file(0);
+    try {
+        if (len > size_t(UseLenRec))
+            CheckRecord(0, len, ver);
+        WWrite(0, uint16_t(len), ver);
+    } catch (...) {
+        WClose_file(0, false);
+        throw;
+    }
+    WClose_file(0, true);
+}
+
+int WFile::CheckVer(AnsiString& out, const AnsiString& name, bool strict)
+{
+    const int bits = CompareVersion();
+    out = FileVer.Text;
+    if (strict && (bits & verOtherType)) {
+        if (WFileOutErr)
+            WFileOutErr("", FileVer.Type == vtU ? 989 : 990);
+    } else if ((bits & (verNewer | verHighBuild)) && !name.empty()) {
+        if (WFileOutWar)
+            WFileOutWar(name + "|" + FileVer.Text + "|" + Cfg.VersionText(), 12);
+    }
+    return bits;
+}
