@@ -78,7 +78,11 @@ void MeasureLine(TCanvas& canvas, const STextDefaults& defaults, TLineRows lines
     textHeight += h;
 }
 
-int Measure(TCanvas& canvas, const AnsiString& text, int i, int k) { return canvas.TextWidth(text.substr(size_t(i - 1), size_t(k))); }
+// The width of the k characters from position i.
+int Measure(TCanvas& canvas, const AnsiString& text, int i, int k)
+{
+    return canvas.TextWidth(text.substr(size_t(i - 1), size_t(k)));
+}
 
 } // namespace
 
@@ -160,24 +164,58 @@ unsigned char ApplyTextStyle(TCanvas* canvas, const STextDefaults& defaults, TCo
     return align;
 }
 
-int SFormatTextWord(const AnsiString& text, int width, TCanvas* canvas, TLineRows lines, bool keepBreak,
-                    bool hashBreak, int& textHeight, int& lineHeight)
+namespace {
+
+// Where a line ends: the first position behind it, and whether the text
+// is laid out with it.
+struct LineEnd {
+    int End;
+    bool Last;
+};
+
+// The frame of the two multi-line layouts: the passed-over breaks in front
+// of each line (all of them, or one), its style and height, its entries;
+// scan(i) finds where the line that starts at i ends.
+template <class Scan>
+int LayOutLines(const AnsiString& text, int width, TCanvas& c, TLineRows lines, bool skipEveryHash,
+                int& textHeight, int& lineHeight, Scan scan)
 {
-    TCanvas& c = *canvas;
     const int n = int(text.size());
     FontKeeper keep(c);
     const STextDefaults defaults = TextDefaultsOf(c, taLeft);
     textHeight = lineHeight = 0;
     if (n == 0 || width < c.TextWidth(NarrowestWidth))
         return 1;
-    const char breakChar = hashBreak ? HashBreak : EndOfLine;
     int i = 1, j = 0, carry = 0;
     for (;;) {
-        while (i < n && At(text, i) == HashBreak)
+        if (skipEveryHash)
+            while (i < n && At(text, i) == HashBreak)
+                ++i;
+        else if (At(text, i) == HashBreak)
             ++i;
         StyleLine(text, i, n, lines, j, carry);
         MeasureLine(c, defaults, lines, j, textHeight, lineHeight);
+        const LineEnd line = scan(i);
+        lines[tlrStart][j] = i;
+        lines[tlrLength][j] = LineLength(i, line.End, n);
+        if (++j == MaxTextLines)
+            return MaxTextLines;
+        if (line.Last)
+            break;
+        i = line.End;
+    }
+    return j;
+}
 
+} // namespace
+
+int SFormatTextWord(const AnsiString& text, int width, TCanvas* canvas, TLineRows lines, bool keepBreak,
+                    bool hashBreak, int& textHeight, int& lineHeight)
+{
+    TCanvas& c = *canvas;
+    const int n = int(text.size());
+    const char breakChar = hashBreak ? HashBreak : EndOfLine;
+    return LayOutLines(text, width, c, lines, true, textHeight, lineHeight, [&](int i) -> LineEnd {
         int lastBlank = 0, lastComma = 0, forced = 0, w = 0, k = 1, q = i;
         for (; i + k - 1 <= n; ++k) {
             q = i + k - 1;
@@ -203,7 +241,7 @@ int SFormatTextWord(const AnsiString& text, int width, TCanvas* canvas, TLineRow
             }
         }
 
-        int end; // the first position behind the line
+        int end;
         if (w < width && forced == 0)
             end = n + 1;
         else if (w == width && k == n)
@@ -219,16 +257,8 @@ int SFormatTextWord(const AnsiString& text, int width, TCanvas* canvas, TLineRow
         // stays, or the same empty line would be laid out a hundred times.
         if (end == n && w > width && n - 1 > i)
             end = n - 1;
-
-        lines[tlrStart][j] = i;
-        lines[tlrLength][j] = LineLength(i, end, n);
-        if (++j == MaxTextLines)
-            return MaxTextLines;
-        if (end > n || (end == n && At(text, n) == HashBreak))
-            break;
-        i = end;
-    }
-    return j;
+        return {end, end > n || (end == n && At(text, n) == HashBreak)};
+    });
 }
 
 int SFormatTextLen(const AnsiString& text, int width, TCanvas* canvas, TLineRows lines, bool keepBreak,
@@ -236,19 +266,8 @@ int SFormatTextLen(const AnsiString& text, int width, TCanvas* canvas, TLineRows
 {
     TCanvas& c = *canvas;
     const int n = int(text.size());
-    FontKeeper keep(c);
-    const STextDefaults defaults = TextDefaultsOf(c, taLeft);
-    textHeight = lineHeight = 0;
-    if (n == 0 || width < c.TextWidth(NarrowestWidth))
-        return 1;
     const char breakChar = hashBreak ? HashBreak : EndOfLine;
-    int i = 1, j = 0, carry = 0;
-    for (;;) {
-        if (At(text, i) == HashBreak)
-            ++i;
-        StyleLine(text, i, n, lines, j, carry);
-        MeasureLine(c, defaults, lines, j, textHeight, lineHeight);
-
+    return LayOutLines(text, width, c, lines, false, textHeight, lineHeight, [&](int i) -> LineEnd {
         int k = 1;
         for (; i + k - 1 <= n; ++k) {
             if (Measure(c, text, i, k) >= width)
@@ -257,17 +276,11 @@ int SFormatTextLen(const AnsiString& text, int width, TCanvas* canvas, TLineRows
             if (k > 1 && ((ch == breakChar && !keepBreak) || ch == EndOfLine))
                 break;
         }
-        // The overflowing or the break character begins the next line.
+        // The overflowing or the break character begins the next line; the
+        // text is used up when the scan ran past its end.
         const int end = i + k - 1;
-        lines[tlrStart][j] = i;
-        lines[tlrLength][j] = LineLength(i, end, n);
-        if (++j == MaxTextLines)
-            return MaxTextLines;
-        if (end > n)
-            break;
-        i = end;
-    }
-    return j;
+        return {end, end > n};
+    });
 }
 
 int SFormatTextLine(const AnsiString& text, int width, TCanvas* canvas, TLineRows lines, unsigned char fitMode,

@@ -255,17 +255,22 @@ TEST(FormatText, TheCanvasKeepsItsFontOnEveryReturn)
     for (int i = 0; i < 120; ++i)
         hundred += "\x01ЖS14 \x01" "A#";
     const AnsiString styled = "\x01ЖЧS14 Д00FF00 \x01wide wide wide";
+    int h, l; // heights, not looked at here
     struct Case {
         const char* what;
         std::function<void(TCanvas&, TLineTable&)> run;
     } cases[] = {
-        {"word-wise, to the end", [&](TCanvas& c, TLineTable& t) { int h, l; FormatTextWord(styled, 60, &c, t, false, h, l); }},
-        {"word-wise, a hundred lines", [&](TCanvas& c, TLineTable& t) { int h, l; FormatTextWord(hundred, 500, &c, t, false, h, l); }},
-        {"by length, a hundred lines", [&](TCanvas& c, TLineTable& t) { int h, l; FormatTextLen(hundred, 500, &c, t, false, h, l); }},
-        {"one line that does not fit", [&](TCanvas& c, TLineTable& t) { int h, l; FormatTextLine(styled, 30, &c, t, 1, false, h, l); }},
-        {"drawing", [&](TCanvas& c, TLineTable& t) {
-             int h, l;
-             int n = FormatTextWord(styled, 60, &c, t, false, h, l);
+        {"word-wise, to the end",
+         [&](TCanvas& c, TLineTable& t) { FormatTextWord(styled, 60, &c, t, false, h, l); }},
+        {"word-wise, a hundred lines",
+         [&](TCanvas& c, TLineTable& t) { FormatTextWord(hundred, 500, &c, t, false, h, l); }},
+        {"by length, a hundred lines",
+         [&](TCanvas& c, TLineTable& t) { FormatTextLen(hundred, 500, &c, t, false, h, l); }},
+        {"one line that does not fit",
+         [&](TCanvas& c, TLineTable& t) { FormatTextLine(styled, 30, &c, t, 1, false, h, l); }},
+        {"drawing",
+         [&](TCanvas& c, TLineTable& t) {
+             const int n = FormatTextWord(styled, 60, &c, t, false, h, l);
              CellOutText(styled, RECT{0, 0, 200, 200}, &c, 1, 0, n, h, t);
          }},
     };

@@ -42,17 +42,21 @@ struct ScaledForm {
     TComponent owner;
     TForm& form = TestForm(owner, "Масштаб", 0, 230, 140);
     TLabel& line = TComponent::Make<TLabel>(
-        form, {.Control = {.Parent = &form, .Left = 8, .Top = 8, .Width = 150, .Height = 16, .Caption = "Рядок тексту"}});
+        form, {.Control = {.Parent = &form, .Left = 8, .Top = 8, .Width = 150, .Height = 16,
+                           .Caption = "Рядок тексту"}});
     TLabel& title = TComponent::Make<TLabel>(
-        form, {.Control = {.Parent = &form, .Left = 8, .Top = 28, .Width = 150, .Height = 20, .Caption = "Заголовок"}});
+        form, {.Control = {.Parent = &form, .Left = 8, .Top = 28, .Width = 150, .Height = 20,
+                           .Caption = "Заголовок"}});
     TEdit& edit = TComponent::Make<TEdit>(
-        form, {.Control = {.Parent = &form, .Left = 8, .Top = 52, .Width = 120, .Height = 21, .Caption = "123,45"}});
+        form, {.Control = {.Parent = &form, .Left = 8, .Top = 52, .Width = 120, .Height = 21,
+                           .Caption = "123,45"}});
     TCheckBox& check = TComponent::Make<TCheckBox>(
-        form, {.Control = {.Parent = &form, .Left = 8, .Top = 78, .Width = 150, .Height = 17, .Caption = "Позначка"}});
-    TBevelPanel& panel = TComponent::Make<TBevelPanel>(
-        form, {.Parent = &form, .Height = 36, .Align = alBottom});
+        form, {.Control = {.Parent = &form, .Left = 8, .Top = 78, .Width = 150, .Height = 17,
+                           .Caption = "Позначка"}});
+    TBevelPanel& panel = TComponent::Make<TBevelPanel>(form, {.Parent = &form, .Height = 36, .Align = alBottom});
     TButton& ok = TComponent::Make<TButton>(
-        form, {.Control = {.Parent = &panel, .Left = 8, .Top = 4, .Width = 75, .Height = 24, .Caption = "Гаразд"}});
+        form, {.Control = {.Parent = &panel, .Left = 8, .Top = 4, .Width = 75, .Height = 24,
+                           .Caption = "Гаразд"}});
 
     std::vector<Placed> placed{{&line, {8, 8, 150, 16}},
                                {&title, {8, 28, 150, 20}},
@@ -160,13 +164,17 @@ TEST(ScaleWindow, AFrameScalesItselfAndWhatItOwnsOnly)
     ScaleScope scale(144, 96);
     TComponent owner;
     TForm& form = TestForm(owner, "Рамка", 0, 340, 200);
-    TFrame& frame = TComponent::Make<TFrame>(form, {.Parent = &form, .Left = 10, .Top = 12, .Width = 200, .Height = 100});
+    TFrame& frame =
+        TComponent::Make<TFrame>(form, {.Parent = &form, .Left = 10, .Top = 12, .Width = 200, .Height = 100});
     TLabel& label = TComponent::Make<TLabel>(
-        frame, {.Control = {.Parent = &frame, .Left = 5, .Top = 5, .Width = 100, .Height = 16, .Caption = "У рамці"}});
+        frame, {.Control = {.Parent = &frame, .Left = 5, .Top = 5, .Width = 100, .Height = 16,
+                            .Caption = "У рамці"}});
     TButton& button = TComponent::Make<TButton>(
-        frame, {.Control = {.Parent = &frame, .Left = 5, .Top = 40, .Width = 75, .Height = 24, .Caption = "Кнопка"}});
+        frame, {.Control = {.Parent = &frame, .Left = 5, .Top = 40, .Width = 75, .Height = 24,
+                            .Caption = "Кнопка"}});
     TButton& outside = TComponent::Make<TButton>(
-        form, {.Control = {.Parent = &form, .Left = 10, .Top = 168, .Width = 75, .Height = 24, .Caption = "Поза"}});
+        form, {.Control = {.Parent = &form, .Left = 10, .Top = 168, .Width = 75, .Height = 24,
+                           .Caption = "Поза"}});
     form.FinishCreate();
     xScaleSys::x_Scale(&frame);
     form.Show();
