@@ -2,7 +2,8 @@
 // Drawing on a device context: one that someone else owns (a paint or item
 // DC), or a window's DC that the canvas itself holds (ForWindow). The
 // canvas selects its font into the DC when it writes or measures text and
-// selects the DC's own font back when it goes.
+// selects the DC's own font back when it goes. Measuring and writing text
+// are virtual, so that a test can stand in for the DC with fixed widths.
 #include "rtl/AnsiString.h"
 #include "ui/Colors.h"
 #include "ui/Font.h"
@@ -18,6 +19,7 @@ public:
     // A canvas on a window's client DC (the screen's for a null window),
     // released when the canvas goes.
     static TCanvas ForWindow(HWND hwnd);
+    virtual ~TCanvas() = default;
     TCanvas(TCanvas&& o) noexcept = default;
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
@@ -28,8 +30,8 @@ public:
 
     int TextWidth(const AnsiString& text);
     int TextHeight(const AnsiString& text);
-    SIZE TextExtent(const AnsiString& text);
-    void TextOut(int x, int y, const AnsiString& text, bool transparent = true);
+    virtual SIZE TextExtent(const AnsiString& text);
+    virtual void TextOut(int x, int y, const AnsiString& text, bool transparent = true);
     // DrawTextW in the canvas's font; with DT_CALCRECT it measures into rect.
     void DrawText(const AnsiString& text, RECT& rect, UINT format);
     void FillRect(const RECT& rect);

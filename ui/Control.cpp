@@ -364,6 +364,34 @@ void TControl::Realign()
     realigning_ = false;
 }
 
+void TControl::ScaleOwnFont(int m, int d)
+{
+    if (parentFont_)
+        return;
+    font_.Height = MulDiv(font_.Height, m, d);
+    FontChanged();
+}
+
+void TControl::ScaleChildren(int m, int d)
+{
+    for (TControl* c : children_) {
+        c->ScaleChildren(m, d);
+        c->ScaleOwnFont(m, d);
+        c->SetBounds(MulDiv(c->left_, m, d), MulDiv(c->top_, m, d), MulDiv(c->width_, m, d),
+                     MulDiv(c->height_, m, d));
+    }
+}
+
+void TControl::ScaleBy(int m, int d)
+{
+    if (m == d || d == 0)
+        return;
+    ScaleChildren(m, d);
+    ScaleOwnFont(m, d);
+    SetBounds(left_, top_, MulDiv(width_, m, d), MulDiv(height_, m, d));
+    Realign();
+}
+
 bool TControl::Reflected(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 LRESULT TControl::PaintColours(HDC dc) const

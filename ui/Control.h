@@ -96,6 +96,10 @@ public:
     void SetFocus();
     // Lays out the children by their Align, in creation order.
     void Realign();
+    // Scales the control by m / d (MulDiv): its own size (its position
+    // stays), the positions and sizes of the controls inside it, and every
+    // font of them that is not the parent's.
+    virtual void ScaleBy(int m, int d);
 
     TNotifyEvent OnClick;
 
@@ -119,6 +123,10 @@ protected:
     void DestroyHandle();
     // Makes the windows of children parented before this one had its own.
     void CreateChildHandles();
+    // The own font scaled by m / d (a font that is the parent's follows it).
+    void ScaleOwnFont(int m, int d);
+    // The children scaled as ScaleBy scales them, each with its position.
+    void ScaleChildren(int m, int d);
 
     bool ownClass_ = false;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using FontKey = std::tuple<AnsiString, int, unsigned>;
+using FontKey = std::tuple<AnsiString, int, unsigned, BYTE, BYTE, BYTE>;
 
 std::map<FontKey, HFONT>& Cache()
 {
@@ -19,7 +19,7 @@ std::map<FontKey, HFONT>& Cache()
 
 HFONT TFont::Handle() const
 {
-    FontKey key{Name, Height, Style & 0xF};
+    FontKey key{Name, Height, Style & 0xF, Quality, CharSet, OutPrecision};
     auto& cache = Cache();
     auto it = cache.find(key);
     if (it != cache.end())
@@ -30,8 +30,9 @@ HFONT TFont::Handle() const
     lf.lfItalic = (Style & fsItalic) ? TRUE : FALSE;
     lf.lfUnderline = (Style & fsUnderline) ? TRUE : FALSE;
     lf.lfStrikeOut = (Style & fsStrikeOut) ? TRUE : FALSE;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfCharSet = CharSet;
+    lf.lfQuality = Quality;
+    lf.lfOutPrecision = OutPrecision;
     WideString face = ToWide(Name);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&lf);
@@ -42,6 +43,20 @@ HFONT TFont::Handle() const
 }
 
 TFont DefaultFont() { return TFont{}; }
+
+int ScreenPixelsPerInch()
+{
+    static const int ppi = [] {
+        WindowDC screen = WindowDC::Screen();
+        int v = GetDeviceCaps(screen.Get(), LOGPIXELSY);
+        return v > 0 ? v : 96;
+    }();
+    return ppi;
+}
+
+int TFont::Size() const { return -MulDiv(Height, 72, ScreenPixelsPerInch()); }
+
+void TFont::SetSize(int points) { Height = -MulDiv(points, ScreenPixelsPerInch(), 72); }
 
 int FontCellHeight(const TFont& font)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Font description and the program-wide font cache. Controls borrow the
-// HFONTs of the cache; the cache lives until the program ends.
+// HFONTs of the cache; the cache lives until the program ends. The cache
+// makes one handle per logical description and owns it: changing a font
+// (a size, a style, a rebuilt quality) never leaves a handle behind.
 #include "rtl/AnsiString.h"
 #include "ui/Colors.h"
 
@@ -13,6 +15,15 @@ struct TFont {
     int Height = -11; // negative: character height in pixels, as the framework
     unsigned Style = 0;
     TColor Color = clWindowText;
+    // The rest of the logical description, as LOGFONT takes it.
+    BYTE Quality = DEFAULT_QUALITY;
+    BYTE CharSet = DEFAULT_CHARSET;
+    BYTE OutPrecision = OUT_DEFAULT_PRECIS;
+
+    // Size in points at the screen's pixels per inch (negative for a
+    // positive Height, a cell height), as the framework counts it.
+    int Size() const;
+    void SetSize(int points);
 
     // Borrowed from the cache: never delete it.
     HFONT Handle() const;
@@ -20,5 +31,7 @@ struct TFont {
 };
 
 TFont DefaultFont();
+// The screen's logical pixels per inch (read once).
+int ScreenPixelsPerInch();
 // The height of a character cell of the font on the screen.
 int FontCellHeight(const TFont& font);

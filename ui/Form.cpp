@@ -33,6 +33,37 @@ void TForm::SetClientSize(int width, int height)
     SetBounds(Left(), Top(), rc.right - rc.left, rc.bottom - rc.top);
 }
 
+namespace {
+
+// Where a window of this size stands centred on the screen.
+POINT CentredOnScreen(int width, int height)
+{
+    return {GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2, GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2};
+}
+
+} // namespace
+
+void TForm::ScaleBy(int m, int d)
+{
+    if (m == d || d == 0)
+        return;
+    ScaleChildren(m, d);
+    ScaleOwnFont(m, d);
+    if (!HandleAllocated() && clientWidth_ <= 0 && clientHeight_ <= 0) {
+        // No client size given: the outer size is all there is.
+        SetBounds(Left(), Top(), MulDiv(Width(), m, d), MulDiv(Height(), m, d));
+        return;
+    }
+    const int width = HandleAllocated() ? ClientWidth() : clientWidth_;
+    const int height = HandleAllocated() ? ClientHeight() : clientHeight_;
+    SetClientSize(MulDiv(width, m, d), MulDiv(height, m, d));
+    if (HandleAllocated() && Position == poScreenCenter) {
+        POINT at = CentredOnScreen(Width(), Height());
+        SetBounds(at.x, at.y, Width(), Height());
+    }
+    Realign();
+}
+
 void TForm::EnsureHandle()
 {
     if (HandleAllocated())
@@ -62,18 +93,16 @@ void TForm::EnsureHandle()
         w = rc.right - rc.left;
         h = rc.bottom - rc.top;
     }
-    int x = Left(), y = Top();
-    if (Position == poScreenCenter) {
-        x = GetSystemMetrics(SM_CXSCREEN) / 2 - w / 2;
-        y = GetSystemMetrics(SM_CYSCREEN) / 2 - h / 2;
-    }
+    POINT at{Left(), Top()};
+    if (Position == poScreenCenter)
+        at = CentredOnScreen(w, h);
     HWND owner = nullptr;
     if (Application && Application->MainForm && Application->MainForm != this)
         owner = Application->MainForm->Handle();
     WideString caption = ToWide(Caption());
     // Set first: the creation messages already go to the class's own procedure.
     ownClass_ = true;
-    HWND hwnd = CreateWindowExW(ex, ContainerClassName(), caption.c_str(), style, x, y, w, h, owner, nullptr,
+    HWND hwnd = CreateWindowExW(ex, ContainerClassName(), caption.c_str(), style, at.x, at.y, w, h, owner, nullptr,
                                 GetModuleHandleW(nullptr), static_cast<TControl*>(this));
     if (!hwnd)
         RaiseLastOSError("Cannot create the window \"" + Caption() + "\"");

@@ -41,6 +41,8 @@ public:
     bool ShowInTaskBar = false;
 
     void SetClientSize(int width, int height);
+    // Scales the client area (a centred form stays centred) with what is on it.
+    void ScaleBy(int m, int d) override;
     void FinishCreate();
     void Show();
     void Hide();

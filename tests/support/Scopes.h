@@ -1,8 +1,9 @@
 #pragma once
 // Process-wide settings a test changes for a while and puts back at the end
-// of a scope: the interface languages, the current folder and the decimal
-// separator.
+// of a scope: the interface languages, the current folder, the decimal
+// separator and the scale factor.
 #include "controls/UZLangBox.h"
+#include "messages/Utscale.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/FormatSettings.h"
@@ -39,4 +40,32 @@ struct DecimalSeparatorScope {
     char saved = DecimalSeparator();
     explicit DecimalSeparatorScope(char separator) { SetDecimalSeparator(separator); }
     ~DecimalSeparatorScope() { SetDecimalSeparator(saved); }
+};
+
+// The scale factor and the screen figures of xScaleSys, as a test sets them.
+struct ScaleScope {
+    int m = xScaleSys::Scale_M, d = xScaleSys::Scale_D, cur = xScaleSys::CurPPI, fit = xScaleSys::FitPPI;
+    bool canScale = xScaleSys::bUserCanScale, on = xScaleSys::bScaleSystemOn;
+    int px1 = xScaleSys::BC_px1, px2 = xScaleSys::BC_px2, fsb = xScaleSys::ZtbFSBWidth;
+    int monW = xScaleSys::ActiveMonW, monH = xScaleSys::ActiveMonH;
+    ScaleScope() = default;
+    ScaleScope(int scaleM, int scaleD)
+    {
+        xScaleSys::Scale_M = scaleM;
+        xScaleSys::Scale_D = scaleD;
+    }
+    ~ScaleScope()
+    {
+        xScaleSys::Scale_M = m;
+        xScaleSys::Scale_D = d;
+        xScaleSys::CurPPI = cur;
+        xScaleSys::FitPPI = fit;
+        xScaleSys::bUserCanScale = canScale;
+        xScaleSys::bScaleSystemOn = on;
+        xScaleSys::BC_px1 = px1;
+        xScaleSys::BC_px2 = px2;
+        xScaleSys::ZtbFSBWidth = fsb;
+        xScaleSys::ActiveMonW = monW;
+        xScaleSys::ActiveMonH = monH;
+    }
 };
