@@ -89,6 +89,19 @@ void TListBox::EndUpdate()
     }
 }
 
+LRESULT TListBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // Painted while held, the list would show its bare background, and keep
+    // showing it: the paint takes the region with it.
+    if (msg == WM_PAINT && updateCount_ > 0) {
+        DefaultProc(WM_SETREDRAW, TRUE, 0);
+        const LRESULT result = TControl::WndProc(msg, wParam, lParam);
+        DefaultProc(WM_SETREDRAW, FALSE, 0);
+        return result;
+    }
+    return TControl::WndProc(msg, wParam, lParam);
+}
+
 bool TListBox::Reflected(UINT msg, WPARAM, LPARAM lParam, LRESULT& result)
 {
     if (msg == WM_DRAWITEM) {

@@ -181,30 +181,6 @@ private:
     int64_t hi_;
 };
 
-// Holds the log list from repainting while the items are listed; released
-// on every way out.
-class LogBracket {
-public:
-    ~LogBracket() { Close(); }
-    void Open()
-    {
-        if (!open_ && FLog) {
-            FLog->LBLog->BeginUpdate();
-            open_ = true;
-        }
-    }
-    void Close()
-    {
-        if (open_) {
-            open_ = false;
-            FLog->LBLog->EndUpdate();
-        }
-    }
-
-private:
-    bool open_ = false;
-};
-
 void ReadEntry(const unsigned char* b, ContainerEntry& e)
 {
     using namespace EntryLayout;
@@ -227,7 +203,7 @@ void ReadEntry(const unsigned char* b, ContainerEntry& e)
 // line to the caller.
 enum class IndexEnd { Read, Failed, Damaged, DamagedTrailer };
 
-IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, LogBracket& bracket, bool& allKnown)
+IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, bool& allKnown)
 {
     using namespace TrailerLayout;
     const int64_t S = fileSize;
@@ -298,7 +274,6 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
     RangeReader items(*job.ContainerStream, containerStart, tablePos);
     job.ItemWords.assign(n, 0);
     FLog->AddLogLine(FormatText1(1128, job.ModeName), lfInfo);
-    bracket.Open();
     std::map<AnsiString, uint8_t> seen; // upper-cased name -> kind of its first item
     std::set<std::pair<AnsiString, uint32_t>> variants; // upper-cased name and variant number
     ShortAliasCheck aliases(job.ProductDir);
@@ -354,7 +329,6 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
             return IndexEnd::Damaged;
         pos += e.StoredSize;
     }
-    bracket.Close();
     if (rejected) {
         allKnown = false;
         FLog->AddLogLine(LoadLangStr(1006), lfFail);
@@ -370,17 +344,14 @@ bool ReadContainerIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSi
     FLog->LogLevelDown();
     job.ItemNames = std::make_unique<TStringList>();
     FLog->AddLogLine(LoadLangStr(1120), lfStep);
-    LogBracket bracket;
     bool allKnown = true;
     IndexEnd end;
     try {
-        end = ReadIndex(job, containerStart, fileSize, bracket, allKnown);
+        end = ReadIndex(job, containerStart, fileSize, allKnown);
     } catch (const std::exception& ex) {
-        bracket.Close();
         FLog->AddLogLine(FormatText1(1040, ex.what()), lfError);
         end = IndexEnd::Failed;
     }
-    bracket.Close();
     if (end == IndexEnd::Damaged || end == IndexEnd::DamagedTrailer)
         FLog->AddLogLine(FormatText1(1036, ExtractFileName(job.ContainerStream->FileName())), lfError);
     if (end == IndexEnd::Failed || end == IndexEnd::Damaged)

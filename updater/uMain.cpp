@@ -110,7 +110,10 @@ TFLog::TFLog(TComponent* owner) : TForm(owner)
     LBLog = &Make<TListBox>(*this);
     LBLog->Name = "LBLog";
     LBLog->OwnerDrawFixed = true;
-    LBLog->IntegralHeight = true;
+    // The list fills its area: the system's own whole-row sizing shrinks
+    // it anew with every change of its item height or scroll bars and
+    // never gives the rows back.
+    LBLog->IntegralHeight = false;
     LBLog->SetParentColor(true);
     LBLog->SetAlign(alClient);
     LBLog->OnDrawItem = [this](TListBox& l, int i, HDC dc, const RECT& r, TOwnerDrawState st) {
@@ -198,7 +201,10 @@ void TFLog::AddLogLine(const AnsiString& text, LogFlags flags)
         LBLog->BeginUpdate();
         PB_Total->BeginUpdate();
         linesHeld_ = true;
-        SetTimer(Handle(), ShowLinesTimer, LogShowIntervalMs, nullptr);
+        // Shown as soon as the pace allows, by the timer when no later line
+        // comes first.
+        const DWORD since = GetTickCount() - linesShownAt_;
+        SetTimer(Handle(), ShowLinesTimer, since < LogShowIntervalMs ? LogShowIntervalMs - since : 1, nullptr);
     }
     LBLog->AddItem(shown, style);
     if (GetTickCount() - linesShownAt_ >= LogShowIntervalMs)
@@ -215,6 +221,9 @@ void TFLog::ShowLoggedLines()
     LBLog->SetItemIndex(LBLog->Count() - 1);
     LBLog->EndUpdate();
     PB_Total->EndUpdate();
+    // Painted now: the run's next line holds the list again long before the
+    // window gets to its paint.
+    LBLog->Update();
     linesShownAt_ = GetTickCount();
 }
 
@@ -303,6 +312,9 @@ void TFLog::FormActivate(TControl&)
     if (RunStarted)
         return;
     RunStarted = true;
+    // The run keeps the window busy from here on: the window is drawn whole
+    // before it starts.
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RunAndEnd();
 }
 

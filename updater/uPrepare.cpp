@@ -35,7 +35,8 @@ bool SystemDeleteStream(const AnsiString& stream, DWORD& error)
 
 PrepareSystemCalls SystemCalls()
 {
-    return {[](DWORD ms) { Sleep(ms); }, SystemStreamExists, SystemDeleteStream};
+    // The window answers and shows the run's lines while the run waits.
+    return {[](DWORD ms) { Application->WaitProcessingMessages(ms); }, SystemStreamExists, SystemDeleteStream};
 }
 
 PrepareSystemCalls g_calls = SystemCalls();

@@ -500,20 +500,11 @@ bool Replay::Run()
     return result_;
 }
 
-// Holds the log list from repainting and the log one level down for the
-// replay, on every way out.
+// Holds the log one level down for the replay, on every way out.
 class ReplayLogScope {
 public:
-    ReplayLogScope()
-    {
-        FLog->LogLevelDown();
-        FLog->LBLog->BeginUpdate();
-    }
-    ~ReplayLogScope()
-    {
-        FLog->LBLog->EndUpdate();
-        FLog->LogLevelUp();
-    }
+    ReplayLogScope() { FLog->LogLevelDown(); }
+    ~ReplayLogScope() { FLog->LogLevelUp(); }
     ReplayLogScope(const ReplayLogScope&) = delete;
     ReplayLogScope& operator=(const ReplayLogScope&) = delete;
 };
