@@ -100,6 +100,9 @@ testing::AssertionResult ShowsItsLinesUpTo(const LogPicture& p, const AnsiString
         if (backPixels < Area(row) / 2 || ink == 0)
             bad += "row " + IntToStr(i) + " not drawn: " + p.Lines[size_t(i)] + "\n";
     }
+    const RECT below{list.left, std::min(list.bottom, list.top + (last - top + 1) * height), list.right, list.bottom};
+    if (Area(below) > 0 && p.Shot.Count(RGB(0, 0, 0), below) > Area(below) / 2)
+        bad += "the list below its last line is not drawn\n";
     int stale = 0;
     for (int y = list.top; y < list.bottom; ++y)
         for (int x = list.left; x < list.right; ++x)
