@@ -1,5 +1,6 @@
 #include "ui/Bitmap.h"
 
+#include <algorithm>
 #include <utility>
 
 COLORREF BottomLeftPixel(HBITMAP bitmap, int height)
@@ -107,23 +108,24 @@ TBitmap TBitmap::OnBackground(COLORREF colour) const
     return copy;
 }
 
-HICON TBitmap::MakeIcon() const
+HICON TBitmap::MakeIcon(int clearRight) const
 {
     if (!handle_)
         return nullptr;
     COLORREF key = TransparentColor();
+    const int width = width_ + std::max(0, clearRight);
     HDC screen = GetDC(nullptr);
     HDC src = CreateCompatibleDC(screen);
     HDC colorDc = CreateCompatibleDC(screen);
     HDC maskDc = CreateCompatibleDC(screen);
-    HBITMAP color = CreateCompatibleBitmap(screen, width_, height_);
-    HBITMAP mask = CreateBitmap(width_, height_, 1, 1, nullptr);
+    HBITMAP color = CreateCompatibleBitmap(screen, width, height_);
+    HBITMAP mask = CreateBitmap(width, height_, 1, 1, nullptr);
     HGDIOBJ o1 = SelectObject(src, handle_);
     HGDIOBJ o2 = SelectObject(colorDc, color);
     HGDIOBJ o3 = SelectObject(maskDc, mask);
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            COLORREF c = GetPixel(src, x, y);
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = x < width_ ? GetPixel(src, x, y) : key;
             bool clear = c == key;
             SetPixel(maskDc, x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
             SetPixel(colorDc, x, y, clear ? RGB(0, 0, 0) : c);

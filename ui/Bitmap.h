@@ -31,9 +31,10 @@ public:
     // An opaque copy of the picture as drawn (transparent or not) over a
     // plain colour: drawn often on that colour, it is much cheaper.
     TBitmap OnBackground(COLORREF colour) const;
-    // An icon of the picture with its transparent colour masked out; the
-    // caller owns it (DestroyIcon).
-    HICON MakeIcon() const;
+    // An icon of the picture with its transparent colour masked out, and
+    // clearRight clear columns right of it (a button shows its icon that
+    // far from its caption); the caller owns it (DestroyIcon).
+    HICON MakeIcon(int clearRight = 0) const;
 
 private:
     void Reset();

@@ -24,6 +24,9 @@ namespace {
 const char* const kBulletNames[4] = {"IMGKP", "IMGBP", "IMGGP", "IMGRP"};
 const TColor kLineColours[4] = {clWindowText, clBlue, clGreen, clRed};
 constexpr UINT_PTR ShowLinesTimer = 1;
+// Between the end button's picture and its caption, as on the library's
+// buttons with a picture.
+constexpr int EndButtonPictureGap = 4;
 
 enum LineColour { lcBlack = 0, lcBlue = 1, lcGreen = 2, lcRed = 3 };
 
@@ -435,7 +438,7 @@ void TFLog::ShowEndButton()
     EndButton->SetBounds((Pn->ClientWidth() - 120) / 2, (Pn->ClientHeight() - height) / 2, 120, height);
     EndButton->OnClick = [this](TControl& s) { EndButtonClick(s); };
     EndButton->SetParent(Pn);
-    EndButton->SetIcon(picture.MakeIcon());
+    EndButton->SetIcon(picture.MakeIcon(EndButtonPictureGap));
     EndButton->SetDefault(true);
     EndButton->SetFocus();
 }
