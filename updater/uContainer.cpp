@@ -113,27 +113,10 @@ AnsiString Shown(const AnsiString& text)
     return shown;
 }
 
-// The texts of the reader's own refusals: they have no string resource.
-AnsiString BadVersionText(const AnsiString& version)
-{
-    return (LangIF == 1 ? AnsiString("Недопустимый номер редакции в обновлении: \"")
-                        : AnsiString("Неприпустимий номер редакції в оновленні: \"")) +
-           Shown(version) + "\"";
-}
-
-AnsiString BadNameText(const AnsiString& name)
-{
-    return (LangIF == 1 ? AnsiString("Недопустимое имя файла в обновлении: \"")
-                        : AnsiString("Неприпустиме ім'я файлу в оновленні: \"")) +
-           Shown(name) + "\"";
-}
-
-AnsiString DuplicateNameText(const AnsiString& name)
-{
-    return (LangIF == 1 ? AnsiString("Файл повторяется в обновлении: \"")
-                        : AnsiString("Файл повторюється в оновленні: \"")) +
-           Shown(name) + "\"";
-}
+// The texts of the reader's own refusals.
+AnsiString BadVersionText(const AnsiString& version) { return FormatText1(1222, Shown(version)); }
+AnsiString BadNameText(const AnsiString& name) { return FormatText1(1224, Shown(name)); }
+AnsiString DuplicateNameText(const AnsiString& name) { return FormatText1(1226, Shown(name)); }
 
 // Reads of the container that refuse any range outside [lo, hi): a length or
 // count from the file never moves a read, a seek or an allocation outside it.

@@ -25,7 +25,7 @@ TFileStream& Recovery(UpdateJob& job)
 {
     // Nothing is changed that the recovery file could not undo.
     if (!job.RecoveryStream)
-        throw Exception("The recovery file is not open");
+        throw Exception(LoadLangStr(1202));
     return *job.RecoveryStream;
 }
 

@@ -229,6 +229,7 @@ bool Preparation::RecoverFailedRun()
     // The broken run had made every change: its result stands, and this
     // container has nothing left to do to the package.
     if (runFinished) {
+        FLog->AddLogLine(FormatText1(1200, name_), lfRecovery);
         job_.RunCancelled = true;
         return true;
     }
@@ -309,8 +310,10 @@ bool Preparation::SecondRecoveryCheck()
     if (FileExists(RecoveryFileName))
         FLog->AddLogLine(FormatText1(1022, RecoveryFileName), lfFail);
     // As after a replay with the backup folder: the broken run's result stands.
-    if (runFinished)
+    if (runFinished) {
+        FLog->AddLogLine(FormatText1(1200, name_), lfRecovery);
         job_.RunCancelled = true;
+    }
     return true;
 }
 

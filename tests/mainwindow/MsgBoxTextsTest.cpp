@@ -188,7 +188,10 @@ TEST(MsgBoxTexts, EveryTextThatCanReachABoxShowsWholeInBothLanguages)
             auto form = CreateMsgForm(texts[next].Text, mtConfirmation, {mbYes, mbNo});
             if (!Place(*form, at, rowHeight) && !batch.empty())
                 break;
-            batch.push_back({texts[next], std::move(form)});
+            ShownBox box;
+            box.Text = texts[next];
+            box.Form = std::move(form);
+            batch.push_back(std::move(box));
         }
         ShowAndWiden(batch);
         for (const ShownBox& box : batch) {
