@@ -28,9 +28,6 @@ enum NameReason { nrFolderEmpty = 1228, nrFolderTaken = 1230, nrLinkEmpty = 1232
 AnsiString ReasonText(NameReason reason) { return LoadLangStr(reason); }
 AnsiString ReasonText(NameReason reason, const AnsiString& name) { return FormatText1(reason, name); }
 
-// The question before giving up, as [LangIF].
-const char* const GiveUpTexts[2] = {"Відмовитися від виконання програми", "Отказаться от выполнение программы"};
-
 void PaintRed(TControl& c)
 {
     TFont font = c.Font();
@@ -520,8 +517,8 @@ void TFrm_SelDst::FormCloseQuery(TForm&, bool& canClose)
 {
     if (ModalResult == mrOk)
         return;
-    const AnsiString question =
-        AnsiString(GiveUpTexts[LangIF == 1 ? 1 : 0]) + "\r\n" + ExtractFileName(ModuleFileName()) + "?";
+    // The question before giving up (text 1238), and the program's name.
+    const AnsiString question = LoadLangStr(1238) + "\r\n" + ExtractFileName(ModuleFileName()) + "?";
     if (AskYesNo(question)) {
         ModalResult = mrCancel;
     } else {

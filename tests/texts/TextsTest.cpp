@@ -25,7 +25,7 @@ const int kTextIds[] = {
     1152, 1154, 1156, 1158, 1160, 1162, 1164, 1166, 1168, 1170, 1172,
     // The updater's own texts beside the table.
     1200, 1202, 1204, 1206, 1208, 1210, 1212, 1214, 1216, 1218, 1220, 1222, 1224, 1226,
-    1228, 1230, 1232, 1234, 1236,
+    1228, 1230, 1232, 1234, 1236, 1238,
 };
 
 // Texts whose Ukrainian slot holds the Russian text itself.
