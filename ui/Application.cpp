@@ -68,6 +68,18 @@ void TApplication::ProcessMessagesEvery(DWORD intervalMs)
         ProcessMessages();
 }
 
+void TApplication::WaitProcessingMessages(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        ProcessMessages();
+        const DWORD passed = GetTickCount() - start;
+        if (passed >= ms || terminated_)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - passed, QS_ALLINPUT);
+    }
+}
+
 void TApplication::Terminate() { PostQuitMessage(0); }
 
 void TApplication::DestroyForms()

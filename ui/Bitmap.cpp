@@ -1,5 +1,6 @@
 #include "ui/Bitmap.h"
 
+#include <algorithm>
 #include <utility>
 
 COLORREF BottomLeftPixel(HBITMAP bitmap, int height)
@@ -89,20 +90,21 @@ TBitmap TBitmap::OnBackground(COLORREF colour) const
     return copy;
 }
 
-OwnedIcon TBitmap::MakeIcon() const
+OwnedIcon TBitmap::MakeIcon(int clearRight) const
 {
     if (!handle_)
         return {};
     const COLORREF key = TransparentColor();
+    const int width = width_ + std::max(0, clearRight);
     WindowDC screen = WindowDC::Screen();
-    OwnedBitmap color(CreateCompatibleBitmap(screen.Get(), width_, height_));
-    OwnedBitmap mask(CreateBitmap(width_, height_, 1, 1, nullptr));
+    OwnedBitmap color(CreateCompatibleBitmap(screen.Get(), width, height_));
+    OwnedBitmap mask(CreateBitmap(width, height_, 1, 1, nullptr));
     {
         MemoryDC src(screen.Get()), colorDc(screen.Get()), maskDc(screen.Get());
         SelectedObject s1(src.Get(), handle_.Get()), s2(colorDc.Get(), color.Get()), s3(maskDc.Get(), mask.Get());
         for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const COLORREF c = GetPixel(src.Get(), x, y);
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = x < width_ ? GetPixel(src.Get(), x, y) : key;
                 const bool clear = c == key;
                 SetPixel(maskDc.Get(), x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
                 SetPixel(colorDc.Get(), x, y, clear ? RGB(0, 0, 0) : c);

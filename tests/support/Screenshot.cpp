@@ -30,6 +30,11 @@ WindowPixels CaptureWindow(HWND hwnd)
 {
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     PumpFor(60); // the system shows what was painted a moment later
+    return CaptureWindowAsShown(hwnd);
+}
+
+WindowPixels CaptureWindowAsShown(HWND hwnd)
+{
     RECT r;
     GetWindowRect(hwnd, &r);
     WindowPixels out;

@@ -26,6 +26,9 @@ POINT QuietScreenSpot(int slot);
 
 // The window's whole area as it is on screen now (repainted first).
 WindowPixels CaptureWindow(HWND hwnd);
+// The window's whole area exactly as a person sees it now, nothing
+// repainted: for another process's window in the middle of its work.
+WindowPixels CaptureWindowAsShown(HWND hwnd);
 // Saves the picture as screenshots\<name>.bmp beside the test program and
 // returns the file's path.
 AnsiString SaveScreenshot(const WindowPixels& picture, const AnsiString& name);
