@@ -279,6 +279,7 @@ private:
     void PutLogEntry(int n, uint32_t start, uint32_t len);
     void Link(int n, uint32_t prev, uint32_t to);
     uint32_t NextOrStart(int n, uint32_t adr);
+    uint32_t WriteAtEnd(WRec* rec, uint32_t next);
     uint32_t ReplaceRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec);
     uint32_t InsertRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec);
     void GroupRec(WEdit op, int n, uint32_t adr1, uint32_t adr2, WRec* rec);

@@ -129,16 +129,24 @@ void WFile::ReadBuf(int, unsigned long adr, unsigned long offset, unsigned char*
 
 // --- WEditFile ---
 
-uint32_t WFile::ReplaceRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec)
+// rec at FileLen, leading to next, and FileLen moved over it; nothing leads
+// to it yet. Returns its address.
+uint32_t WFile::WriteAtEnd(WRec* rec, uint32_t next)
 {
     CheckBuffer(rec);
     const uint32_t a = AppendAt(uint64_t(LenPrefix) + rec->len);
     WriteLen = a;
     WSeek(a);
-    rec->next = adr2;
-    WWriteEdit(rec); // beyond FileLen: nothing leads here yet
+    rec->next = next;
+    WWriteEdit(rec);
     PutFileLen(a + LenPrefix + rec->len);
     WCloseOpen();
+    return a;
+}
+
+uint32_t WFile::ReplaceRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec)
+{
+    const uint32_t a = WriteAtEnd(rec, adr2);
     // Superseded, the old record leads to its copy in the same write.
     const uint16_t l = WUpdatePrefix(adr1, a, char(RecDeleted));
     PutLogLen(n, LogTable[size_t(n)].Len + uint32_t(LenPrefix + rec->len) - uint32_t(LenPrefix + l));
@@ -148,14 +156,7 @@ uint32_t WFile::ReplaceRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec)
 
 uint32_t WFile::InsertRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec)
 {
-    CheckBuffer(rec);
-    const uint32_t a = AppendAt(uint64_t(LenPrefix) + rec->len);
-    WriteLen = a;
-    WSeek(a);
-    rec->next = adr2;
-    WWriteEdit(rec);
-    PutFileLen(a + LenPrefix + rec->len);
-    WCloseOpen();
+    const uint32_t a = WriteAtEnd(rec, adr2);
     Link(n, adr1 == EmptyAdr ? 0 : adr1, a);
     PutLogLen(n, LogTable[size_t(n)].Len + LenPrefix + rec->len);
     return a;
@@ -259,13 +260,7 @@ unsigned long WFile::MovRec(int n, unsigned long prev, unsigned long after)
 unsigned long WFile::InsRec(int n, unsigned long prev, WRec* rec)
 {
     CheckEditNumber(n);
-    CheckBuffer(rec);
-    const uint32_t a = AppendAt(uint64_t(LenPrefix) + rec->len);
-    rec->next = NextOrStart(n, uint32_t(prev));
-    WriteLen = a;
-    WSeek(a);
-    WWriteEdit(rec);
-    PutFileLen(a + LenPrefix + rec->len);
+    const uint32_t a = WriteAtEnd(rec, NextOrStart(n, uint32_t(prev)));
     Link(n, uint32_t(prev), a);
     PutLogLen(n, LogTable[size_t(n)].Len + LenPrefix + rec->len);
     return a;
@@ -276,17 +271,10 @@ unsigned long WFile::ReChain(int n, unsigned long first, unsigned long last, uns
     CheckEditNumber(n);
     if (last == after)
         return WEditFile(we_Replace, n, first, ReadNextAdr(first), rec);
-    CheckBuffer(rec);
-    const uint32_t a = AppendAt(uint64_t(LenPrefix) + rec->len);
     const uint32_t e = NextOrStart(n, uint32_t(after));
     const uint32_t f = uint32_t(ReadNextAdr(first));
     const uint32_t g = uint32_t(ReadNextAdr(last));
-    WriteLen = a;
-    WSeek(a);
-    rec->next = first == last ? e : f;
-    WWriteEdit(rec);
-    PutFileLen(a + LenPrefix + rec->len);
-    WCloseOpen();
+    const uint32_t a = WriteAtEnd(rec, first == last ? e : f);
     // The old first record is superseded and leads past the segment, which
     // so leaves its old place.
     const uint16_t l = WUpdatePrefix(first, g, char(RecDeleted));

@@ -9,12 +9,6 @@
 
 namespace {
 
-AnsiString Patched(AnsiString bytes, uint32_t at, const AnsiString& with)
-{
-    bytes.replace(at, with.size(), with);
-    return bytes;
-}
-
 // Logical file 1 of a source file: x1 leads past x2 to x3, a deleted
 // record is passed over physically, then x4.
 AnsiString SourceFile()

@@ -10,22 +10,6 @@
 
 #include <functional>
 
-namespace {
-
-AnsiString Patched(AnsiString bytes, uint32_t at, const AnsiString& with)
-{
-    bytes.replace(at, with.size(), with);
-    return bytes;
-}
-
-WRec* Filled(WRec& rec, const AnsiString& data, int8_t kind = 0)
-{
-    FillRecord(rec, kind, data);
-    return &rec;
-}
-
-} // namespace
-
 TEST(DwfileEdit, EveryEditLeavesTheChainAndTheDeadSpaceItShould)
 {
     TempFolder dir;

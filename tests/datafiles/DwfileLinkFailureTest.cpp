@@ -15,12 +15,6 @@
 
 namespace {
 
-WRec* Filled(WRec& rec, const AnsiString& data)
-{
-    FillRecord(rec, 0, data);
-    return &rec;
-}
-
 // Counts the writes to one file; fails the one numbered failAt (0: none).
 class WriteFaults {
 public:
