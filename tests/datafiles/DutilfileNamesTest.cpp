@@ -91,8 +91,9 @@ TEST(DutilfileNames, BareNamesAndTextsMadeIntoFileNames)
         const AnsiString got = CheckNameFile(one);
         ASSERT_EQ(got.size(), 1u) << c;
         EXPECT_EQ(AnsiString(NameFileBadChars).find(got[0]), AnsiString::npos) << c;
-        if (changed.find(char(c)) == AnsiString::npos)
+        if (changed.find(char(c)) == AnsiString::npos) {
             EXPECT_EQ(got, one) << c;
+        }
     }
 }
 
