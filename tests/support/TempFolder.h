@@ -31,3 +31,5 @@ AnsiString ReadBytes(const AnsiString& file);
 
 // The library's exception that f raised, or nothing when it returned.
 std::optional<Exception> Raised(const std::function<void()>& f);
+// The message number of what Raised caught; -1 when nothing was raised.
+inline int RaisedNumber(const std::optional<Exception>& e) { return e ? e->HelpContext : -1; }
