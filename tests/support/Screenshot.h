@@ -26,6 +26,9 @@ POINT QuietScreenSpot(int slot);
 
 // The window's whole area as it is on screen now (repainted first).
 WindowPixels CaptureWindow(HWND hwnd);
+// A part of the screen as it is now (several windows at once, in screen
+// coordinates; nothing is repainted).
+WindowPixels CaptureScreenArea(RECT area);
 // Saves the picture as screenshots\<name>.bmp beside the test program and
 // returns the file's path.
 AnsiString SaveScreenshot(const WindowPixels& picture, const AnsiString& name);
