@@ -18,12 +18,12 @@ TForm::TForm(TComponent* owner, const TFormArgs& args)
     SetParentFont(false);
     if (args.ClientWidth > 0 || args.ClientHeight > 0)
         SetClientSize(args.ClientWidth, args.ClientHeight);
-    Screen->AddForm(this);
+    TScreen::Instance().AddForm(this);
 }
 
 TForm::~TForm()
 {
-    Screen->RemoveForm(this);
+    TScreen::Instance().RemoveForm(this);
     // The window goes while this is still a form, so OnDestroy sees it whole.
     DestroyHandle();
 }
@@ -256,7 +256,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
-            Screen->BringToFront(this);
+            TScreen::Instance().BringToFront(this);
             if (OnActivate)
                 PostMessageW(Handle(), WM_QIR_ACTIVATE, 0, 0);
         }
@@ -322,7 +322,8 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DESTROY:
         // The menu bar belongs to its menu component, not to the window.
-        SetMenu(Handle(), nullptr);
+        if (GetMenu(Handle()))
+            SetMenu(Handle(), nullptr);
         if (!destroyed_) {
             destroyed_ = true;
             if (OnDestroy)

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-namespace {
+TScreen& TScreen::Instance()
+{
+    static TScreen* const screen = new TScreen;
+    return *screen;
+}
 
-TScreen g_screen;
-
-} // namespace
-
-TScreen* Screen = &g_screen;
+TScreen* Screen = &TScreen::Instance();
 
 void TScreen::AddForm(TForm* form) { forms_.push_back(form); }
 

@@ -9,6 +9,10 @@ class TForm;
 
 class TScreen {
 public:
+    // The one screen; never destroyed, so that a form that goes late in the
+    // program's end still finds it.
+    static TScreen& Instance();
+
     int FormCount() const { return int(forms_.size()); }
     TForm* Forms(int i) const { return forms_.at(std::size_t(i)); }
 
