@@ -17,8 +17,8 @@ int DaysBeforeYear(int year)
 
 AnsiString LocaleText(LCTYPE type, const char* fallback)
 {
-    wchar_t buf[16];
-    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 16);
+    wchar_t buf[80];
+    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 80);
     if (n <= 1)
         return fallback;
     return ToAnsi(std::wstring_view(buf, size_t(n - 1)));
@@ -93,6 +93,7 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
     DateParts p = DecodeDateTime(value);
     AnsiString out;
     size_t i = 0;
+    bool afterHour = false; // "m" after an hour (with only separators between) is minutes
     auto run = [&](char c) {
         size_t n = 0;
         while (i + n < format.size() && (format[i + n] | 0x20) == c)
@@ -109,16 +110,27 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
                 end = format.size();
             out += format.substr(i + 1, end - i - 1);
             i = end + 1;
+            continue;
         } else if (c == '/') {
             out += LocaleText(LOCALE_SDATE, "/");
             ++i;
+            continue;
         } else if (c == ':') {
             out += LocaleText(LOCALE_STIME, ":");
             ++i;
+            continue;
         } else if (lc == 'd') {
             out += Pad(p.Day, run('d') >= 2 ? 2 : 1);
+        } else if (lc == 'm' && afterHour) {
+            out += Pad(p.Minute, run('m') >= 2 ? 2 : 1);
         } else if (lc == 'm') {
-            out += Pad(p.Month, run('m') >= 2 ? 2 : 1);
+            const size_t n = run('m');
+            if (n >= 4)
+                out += LocaleText(LOCALE_SMONTHNAME1 + LCTYPE(p.Month - 1), "");
+            else if (n == 3)
+                out += LocaleText(LOCALE_SABBREVMONTHNAME1 + LCTYPE(p.Month - 1), "");
+            else
+                out += Pad(p.Month, n >= 2 ? 2 : 1);
         } else if (lc == 'y') {
             out += run('y') <= 2 ? Pad(p.Year % 100, 2) : Pad(p.Year, 4);
         } else if (lc == 'h') {
@@ -132,7 +144,10 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
         } else {
             out += c;
             ++i;
+            continue;
         }
+        // Past a field: only an hour makes the next "m" minutes.
+        afterHour = lc == 'h';
     }
     return out;
 }

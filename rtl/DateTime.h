@@ -15,7 +15,9 @@ DateParts DecodeDateTime(TDateTime value);
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
-// The framework's pattern letters: d dd m mm yy yyyy (yyy too), h hh n nn
-// s ss z zzz (milliseconds); "/" and ":" become the user's date and time
-// separators; text in double or single quotes is copied.
+// The framework's pattern letters, in either case: d dd m mm yy yyyy (yyy
+// too), mmm mmmm (the month's short and full name from the user's locale),
+// h hh n nn s ss z zzz (milliseconds); m and mm right after an hour (only
+// separators between) are minutes; "/" and ":" become the user's date and
+// time separators; text in double or single quotes is copied.
 AnsiString FormatDateTime(const AnsiString& format, TDateTime value);

@@ -15,10 +15,12 @@ TApplication* Application = &g_application;
 
 TApplication::TApplication()
 {
-    Title = ChangeFileExt(ExtractFileName(ModuleFileName()), "");
+    Title = ChangeFileExt(ExtractFileName(ExeName()), "");
 }
 
 TApplication::~TApplication() = default;
+
+AnsiString TApplication::ExeName() const { return ModuleFileName(); }
 
 void TApplication::Initialize()
 {

@@ -41,6 +41,8 @@ public:
     // The framework's standard exception report (a message box).
     void ShowException(const std::exception* e);
 
+    // The program's own file, with its folder.
+    AnsiString ExeName() const;
     AnsiString Title;
     bool MainFormOnTaskBar = false;
     TForm* MainForm = nullptr;

@@ -10,6 +10,19 @@ COLORREF BottomLeftPixel(HBITMAP bitmap, int height)
     return GetPixel(dc.Get(), 0, height - 1);
 }
 
+OwnedBitmap CreateBitmap32(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return OwnedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+}
+
 TBitmap::TBitmap(TBitmap&& o) noexcept
     : Transparent(o.Transparent), handle_(std::move(o.handle_)), width_(std::exchange(o.width_, 0)),
       height_(std::exchange(o.height_, 0)), transparentColor_(o.transparentColor_)
@@ -67,15 +80,7 @@ TBitmap TBitmap::OnBackground(COLORREF colour) const
     TBitmap copy;
     if (!handle_)
         return copy;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    OwnedBitmap cell(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    OwnedBitmap cell = CreateBitmap32(width_, height_);
     if (!cell)
         return copy;
     {

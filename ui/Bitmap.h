@@ -8,6 +8,8 @@
 
 // The colour of a bitmap's bottom-left pixel, the key of its transparent parts.
 COLORREF BottomLeftPixel(HBITMAP bitmap, int height);
+// A new 32-bit device-independent bitmap (contents undefined); null on failure.
+OwnedBitmap CreateBitmap32(int width, int height);
 
 class TBitmap {
 public:

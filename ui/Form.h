@@ -9,7 +9,16 @@
 #include <functional>
 
 enum TBorderStyle { bsSizeable, bsDialog, bsSingle };
-enum TPosition { poDesigned, poScreenCenter };
+// Where a form first appears: where it was designed, or centred on the
+// screen, the desktop (all monitors), the main form or its owner form.
+enum TPosition { poDesigned, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// Limits of a form's size; 0 is no limit.
+struct TSizeConstraints {
+    int MinWidth = 0, MinHeight = 0;
+    int MaxWidth = 0, MaxHeight = 0;
+};
 
 class TButton;
 
@@ -39,6 +48,13 @@ public:
     TBorderStyle BorderStyle = bsSizeable;
     TPosition Position = poDesigned;
     bool ShowInTaskBar = false;
+    // Kept by every change of size, the user's included.
+    TSizeConstraints Constraints;
+
+    // The name of the form's class, for code that tells kinds of forms apart.
+    virtual AnsiString ClassName() const { return "TForm"; }
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
 
     void SetClientSize(int width, int height);
     // Scales the client area (a centred form stays centred) with what is on it.
@@ -61,11 +77,14 @@ protected:
 
 private:
     void EnsureHandle();
+    POINT InitialPosition(int width, int height) const;
+    void ApplyWindowState();
     bool CloseQuery();
     int clientWidth_ = 0, clientHeight_ = 0;
     bool modal_ = false;
     bool shownOnce_ = false;
     bool destroyed_ = false;
+    TWindowState stateToBe_ = wsNormal; // until the window exists
 };
 
 // Posted to a form itself: the activation handler runs outside WM_ACTIVATE,

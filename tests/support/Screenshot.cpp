@@ -37,6 +37,11 @@ WindowPixels CaptureWindowAsShown(HWND hwnd)
 {
     RECT r;
     GetWindowRect(hwnd, &r);
+    return CaptureScreenArea(r);
+}
+
+WindowPixels CaptureScreenArea(RECT r)
+{
     WindowPixels out;
     out.Width = r.right - r.left;
     out.Height = r.bottom - r.top;

@@ -21,7 +21,8 @@ private:
     AnsiString path_;
 };
 
-// Removes a folder tree, read-only files included.
+// Removes a folder tree, read-only files included; links in it are removed
+// as links, what they point to is left alone.
 void RemoveTree(const AnsiString& folder);
 
 // Replaces the file with exactly these bytes.
