@@ -8,7 +8,11 @@
 
 #include <functional>
 
-enum TBorderStyle { bsSizeable, bsDialog, bsSingle };
+enum TBorderStyle { bsSizeable, bsDialog, bsSingle, bsNone };
+enum TFormStyle { fsNormal, fsStayOnTop };
+// What closing does to a form: nothing, hide it, destroy its window (a
+// modal form ends its loop and hides for anything but caNone).
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TPosition { poDesigned, poScreenCenter };
 
 class TButton;
@@ -30,15 +34,24 @@ public:
     ~TForm() override;
 
     using TCloseQueryEvent = std::function<void(TForm& sender, bool& canClose)>;
+    using TCloseEvent = std::function<void(TForm& sender, TCloseAction& action)>;
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TNotifyEvent OnActivate; // posted after the window became active
     TNotifyEvent OnDestroy;
     TCloseQueryEvent OnCloseQuery;
+    // After OnCloseQuery agreed; `action` comes in as caHide for a modal
+    // form and caFree for another.
+    TCloseEvent OnClose;
 
     TBorderStyle BorderStyle = bsSizeable;
+    TFormStyle FormStyle = fsNormal;
     TPosition Position = poDesigned;
     bool ShowInTaskBar = false;
+    // The window the form belongs to and stays above; the main form when null.
+    TForm* PopupParent = nullptr;
+    // The control that takes the focus whenever the form is shown.
+    TControl* ActiveControl = nullptr;
 
     void SetClientSize(int width, int height);
     void FinishCreate();
@@ -59,12 +72,19 @@ protected:
 
 private:
     void EnsureHandle();
+    void FocusActiveControl();
     bool CloseQuery();
     int clientWidth_ = 0, clientHeight_ = 0;
     bool modal_ = false;
     bool shownOnce_ = false;
     bool destroyed_ = false;
 };
+
+// Enter or Escape that no button of the control's form takes: Enter when
+// the form has no default button and the control (dialog code `code`) is no
+// push button, Escape when it has no cancel button. Such keys go to the
+// control itself instead of the dialog manager.
+bool DialogKeyUnclaimed(const TControl& control, const MSG& msg, LRESULT code);
 
 // Posted to a form itself: the activation handler runs outside WM_ACTIVATE,
 // so a long run inside it never nests in the system's activation.

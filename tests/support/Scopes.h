@@ -1,9 +1,10 @@
 #pragma once
 // Process-wide settings a test changes for a while and puts back at the end
-// of a scope: the interface languages, the current folder and the decimal
-// separator.
+// of a scope: the interface languages, the current folder, the decimal
+// separator and the clock.
 #include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
+#include "rtl/DateTime.h"
 #include "rtl/FileUtils.h"
 #include "rtl/FormatSettings.h"
 
@@ -39,4 +40,10 @@ struct DecimalSeparatorScope {
     char saved = DecimalSeparator();
     explicit DecimalSeparatorScope(char separator) { SetDecimalSeparator(separator); }
     ~DecimalSeparatorScope() { SetDecimalSeparator(saved); }
+};
+
+// The clock stands at a fixed moment until the scope ends.
+struct ClockScope {
+    explicit ClockScope(TDateTime now) { SetClock([now] { return now; }); }
+    ~ClockScope() { SetClock({}); }
 };
