@@ -91,8 +91,10 @@ public:
     void HostFormClose(TForm& sender, TCloseAction& action);
     void HostShow(TControl& sender);
 
-    // Window scaling calls this once it exists; the children follow.
+    // Hooks for window scaling (none scales the field yet): the check box
+    // and the margins follow the scaled size.
     void ChangeScale(int m, int d);
+    void ChangeScale(int m, int d, bool dpiChanged) { ChangeScale(m, d); }
 
     // OnKeyDown (inherited) hears every key pressed in the edit, with the
     // combo box as sender.

@@ -32,6 +32,11 @@ WindowPixels CaptureWindow(HWND hwnd)
     PumpFor(60); // the system shows what was painted a moment later
     RECT r;
     GetWindowRect(hwnd, &r);
+    return CaptureArea(r);
+}
+
+WindowPixels CaptureArea(RECT r)
+{
     WindowPixels out;
     out.Width = r.right - r.left;
     out.Height = r.bottom - r.top;

@@ -26,6 +26,8 @@ POINT QuietScreenSpot(int slot);
 
 // The window's whole area as it is on screen now (repainted first).
 WindowPixels CaptureWindow(HWND hwnd);
+// A rectangle of the screen as it is now.
+WindowPixels CaptureArea(RECT screen);
 // Saves the picture as screenshots\<name>.bmp beside the test program and
 // returns the file's path.
 AnsiString SaveScreenshot(const WindowPixels& picture, const AnsiString& name);
