@@ -249,6 +249,16 @@ void TXDateCombo::MaskEditChange(TControl&)
         OnChange(*this);
 }
 
+void TXDateCombo::ShowFText()
+{
+    if (FieldOn()) {
+        SetEditText(FText);
+        MaskEditChange(*this);
+    } else {
+        SetEditText("");
+    }
+}
+
 void TXDateCombo::WSelDate(TDateTime value)
 {
     if (value == FSelDate)
@@ -258,12 +268,7 @@ void TXDateCombo::WSelDate(TDateTime value)
     FBaseDate = value;
     FText = DmyText(value);
     Init();
-    if (FieldOn()) {
-        SetEditText(FText);
-        MaskEditChange(*this);
-    } else {
-        SetEditText("");
-    }
+    ShowFText();
 }
 
 void TXDateCombo::WsSelDate(const AnsiString& text)
@@ -273,12 +278,7 @@ void TXDateCombo::WsSelDate(const AnsiString& text)
     FDateGiven = true;
     FText = text;
     Init();
-    if (FieldOn()) {
-        SetEditText(FText);
-        MaskEditChange(*this);
-    } else {
-        SetEditText("");
-    }
+    ShowFText();
     FBaseDate = FSelDate;
 }
 

@@ -120,6 +120,8 @@ private:
     // Sets the edit's text and checks it, with or without its window.
     void SetEditText(const AnsiString& text);
     bool FieldOn() const { return !FCheckBox || FCheckBox->Checked(); }
+    // The text (checked) when the field is on, an empty field when off.
+    void ShowFText();
     void SetTextColour(TColor colour);
     void ShowDropDown();
 

@@ -109,11 +109,7 @@ void TXMonthPage::Init()
     FBtnRight->OnClick = [this](TControl& s) { RMonClick(s); };
 
     SetDate(FTodayYear, FTodayMonth, FTodayDay);
-    const DateParts shown = DecodeDateTime(FDate);
-    FSelYear = FShowYear = shown.Year;
-    FSelMonth = FShowMonth = shown.Month;
-    FSelDay = FShowDay = shown.Day;
-    DrawDay(FShowDay, FShowDay == FHotDay);
+    SelectAndShow(FDate);
 
     const int row = LangRow();
     for (int month = 1; month <= 12; ++month) {
@@ -360,12 +356,7 @@ void TXMonthPage::SetDate(int year, int month, int day)
 void TXMonthPage::WDate(TDateTime value)
 {
     Init();
-    const DateParts p = DecodeDateTime(value);
-    FSelDay = FShowDay = p.Day;
-    FSelMonth = FShowMonth = p.Month;
-    FSelYear = FShowYear = p.Year;
-    SetDate(FSelYear, FSelMonth, FSelDay);
-    DrawDay(FShowDay, FShowDay == FHotDay);
+    SelectAndShow(value);
     FOrigDate = value;
 }
 
@@ -406,10 +397,15 @@ void TXMonthPage::DateShift(int days)
     // The range's ends hold: the selection never wraps to the other end.
     static const TDateTime first = EncodeDate(kFirstYear, 1, 1), last = EncodeDate(kLastYear, 12, 31);
     FDate = std::clamp(EncodeDate(FShowYear, FShowMonth, WorkDay()) + days, first, last);
-    const DateParts p = DecodeDateTime(FDate);
-    FSelYear = FShowYear = p.Year;
-    FSelMonth = FShowMonth = p.Month;
+    SelectAndShow(FDate);
+}
+
+void TXMonthPage::SelectAndShow(TDateTime date)
+{
+    const DateParts p = DecodeDateTime(date);
     FSelDay = FShowDay = p.Day;
+    FSelMonth = FShowMonth = p.Month;
+    FSelYear = FShowYear = p.Year;
     SetDate(FSelYear, FSelMonth, FSelDay);
     DrawDay(FShowDay, FShowDay == FHotDay);
 }

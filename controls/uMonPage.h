@@ -131,6 +131,8 @@ private:
     // The year the list holds: its text when that is a number (kept within
     // the list's years), otherwise the up-down's position.
     int ListYear() const;
+    // Selects the date and shows its month.
+    void SelectAndShow(TDateTime date);
     // The selected day, or the shown one when none, within the shown month.
     int WorkDay() const;
 
