@@ -119,7 +119,9 @@ POINT CalcDropDownPos(const RECT& work, const RECT& field, SIZE dropDown)
 TXDateCombo::TXDateCombo(TComponent* owner, const TXDateComboArgs& args) : TCustomControl(owner, args.Control)
 {
     FEdit = &Make<TMaskEdit>(*this);
-    FButton = &Make<TZButton>(*this);
+    // Over the edit (so first in the window order) but no stop for Tab:
+    // Enter in the edit opens the calendar.
+    FButton = &Make<TZButton>(*this, {.TabStop = false});
     FHost = &Make<TForm>(*this, {.BorderStyle = bsNone});
     FHost->OnClose = [this](TForm& s, TCloseAction& action) { HostFormClose(s, action); };
     FHost->OnShow = [this](TControl& s) { HostShow(s); };

@@ -112,6 +112,8 @@ public:
 
 protected:
     void Resize() override { Init(); }
+    // Tab goes into the field: to its check box, edit and button.
+    void FillCreateParams(CreateParamsW& p) override { p.ExStyle |= WS_EX_CONTROLPARENT; }
     void FontChanged() override;
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

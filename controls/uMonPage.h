@@ -103,6 +103,7 @@ public:
     TUpDown* YearUpDown() const { return FYearUpDown; }
 
 protected:
+    void FillCreateParams(CreateParamsW& p) override { p.Style |= WS_TABSTOP; }
     void Paint() override;
     void Resize() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -95,6 +95,8 @@ TEST(DateComboWindow, TypedTextIsCheckedAtEveryKeystrokeAndAnImpossibleDateShows
     ComboWindow w;
     EXPECT_EQ(ComboWindow::Text(w.combo), Field("07.03.2025"));
     EXPECT_EQ(w.RedInField(w.combo), 0);
+    // Tab reaches the field's edit.
+    EXPECT_EQ(GetNextDlgTabItem(w.form.Handle(), nullptr, FALSE), w.combo.Edit().Handle());
     w.combo.SetFocus();
     w.Caret(w.combo, 0);
     w.changes = 0;
