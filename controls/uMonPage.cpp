@@ -412,6 +412,7 @@ void TXMonthPage::SelectAndShow(TDateTime date)
 
 void TXMonthPage::MouseDown(TMouseButton button, TShiftState, int x, int y)
 {
+    Init();
     const int d = Coord2Idx(x, y);
     if (FYearCombo && FYearCombo->Visible()) {
         CloseYearList();
@@ -467,6 +468,7 @@ LRESULT TXMonthPage::WMGetDlgCode(const MSG*)
 
 void TXMonthPage::KeyDown(WORD& key, TShiftState)
 {
+    Init();
     switch (key) {
     case VK_TAB:
         if (FBtnLeft)
