@@ -1,5 +1,8 @@
 #include "rtl/DateTime.h"
 
+#include "rtl/Exception.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <windows.h>
@@ -23,6 +26,8 @@ AnsiString LocaleText(LCTYPE type, const char* fallback)
         return fallback;
     return ToAnsi(std::wstring_view(buf, size_t(n - 1)));
 }
+
+TClock g_clock;
 
 AnsiString Pad(int value, int width)
 {
@@ -81,12 +86,58 @@ DateParts DecodeDateTime(TDateTime value)
     return p;
 }
 
+void SetClock(TClock clock) { g_clock = std::move(clock); }
+
 TDateTime Now()
 {
+    if (g_clock)
+        return g_clock();
     SYSTEMTIME st;
     GetLocalTime(&st);
     return EncodeDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
 }
+
+AnsiString DateSeparator() { return LocaleText(LOCALE_SDATE, "/"); }
+AnsiString TimeSeparator() { return LocaleText(LOCALE_STIME, ":"); }
+
+TDateTime Today() { return DateOf(Now()); }
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& date)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    date = EncodeDateTime(year, month, day);
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date))
+        throw EConvertError("Invalid argument to date encode");
+    return date;
+}
+
+TDateTime DateOf(TDateTime value) { return std::floor(value); }
+
+int DayOfTheWeek(TDateTime value)
+{
+    // Day 0, 30 December 1899, was a Saturday.
+    long long days = (long long)std::floor(value);
+    return int(((days + 5) % 7 + 7) % 7) + 1;
+}
+
+TDateTime IncMonth(TDateTime value, int months)
+{
+    DateParts p = DecodeDateTime(value);
+    int index = p.Year * 12 + (p.Month - 1) + months;
+    int year = index / 12;
+    int month = index % 12 + 1;
+    int day = std::min(p.Day, DaysInMonth(year, month));
+    return EncodeDateTime(year, month, day) + (value - std::floor(value));
+}
+
+AnsiString DmyText(TDateTime value) { return FormatDateTime("dd.mm.yyyy", value); }
 
 AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
 {
@@ -112,11 +163,11 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
             i = end + 1;
             continue;
         } else if (c == '/') {
-            out += LocaleText(LOCALE_SDATE, "/");
+            out += DateSeparator();
             ++i;
             continue;
         } else if (c == ':') {
-            out += LocaleText(LOCALE_STIME, ":");
+            out += TimeSeparator();
             ++i;
             continue;
         } else if (lc == 'd') {

@@ -76,6 +76,10 @@ void TForm::EnsureHandle()
         style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         ex |= WS_EX_CONTROLPARENT;
         break;
+    case bsNone:
+        style |= WS_POPUP;
+        ex |= WS_EX_CONTROLPARENT;
+        break;
     default:
         style |= WS_OVERLAPPEDWINDOW;
         ex |= WS_EX_CONTROLPARENT;
@@ -86,6 +90,8 @@ void TForm::EnsureHandle()
     TMainMenu* menu = nullptr;
     for (int i = 0; i < ComponentCount() && !menu; ++i)
         menu = dynamic_cast<TMainMenu*>(Components(i));
+    if (FormStyle == fsStayOnTop)
+        ex |= WS_EX_TOPMOST;
     int w = Width(), h = Height();
     if (clientWidth_ > 0 || clientHeight_ > 0) {
         RECT rc{0, 0, clientWidth_, clientHeight_};
@@ -95,7 +101,9 @@ void TForm::EnsureHandle()
     }
     const POINT at = InitialPosition(w, h);
     HWND owner = nullptr;
-    if (Application && Application->MainForm && Application->MainForm != this)
+    if (PopupParent && PopupParent != this)
+        owner = PopupParent->Handle();
+    else if (Application && Application->MainForm && Application->MainForm != this)
         owner = Application->MainForm->Handle();
     WideString caption = ToWide(Caption());
     // Set first: the creation messages already go to the class's own procedure.
@@ -184,6 +192,13 @@ void TForm::Show()
     if (stateToBe_ != wsNormal)
         ApplyWindowState();
     SetForegroundWindow(Handle());
+    FocusActiveControl();
+}
+
+void TForm::FocusActiveControl()
+{
+    if (ActiveControl && ActiveControl->Visible() && ActiveControl->Enabled())
+        ActiveControl->SetFocus();
 }
 
 void TForm::Hide() { SetVisible(false); }
@@ -224,6 +239,19 @@ BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM lParam)
 
 } // namespace
 
+bool DialogKeyUnclaimed(const TControl& control, const MSG& msg, LRESULT code)
+{
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
+    const bool enter = msg.wParam == VK_RETURN;
+    if (enter && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return false;
+    for (const TControl* c = &control; c; c = c->Parent())
+        if (auto* form = dynamic_cast<const TForm*>(c))
+            return enter ? !form->DefaultButton : !form->CancelButton;
+    return true;
+}
+
 int TForm::ShowModal()
 {
     EnsureHandle();
@@ -238,7 +266,9 @@ int TForm::ShowModal()
     if (stateToBe_ != wsNormal)
         ApplyWindowState();
     SetForegroundWindow(Handle());
-    if (DefaultButton)
+    if (ActiveControl)
+        FocusActiveControl();
+    else if (DefaultButton)
         DefaultButton->SetFocus();
     if (Application && Application->OnModalShown)
         PostMessageW(Handle(), WM_QIR_MODALSHOWN, 0, 0);
@@ -303,15 +333,25 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         if (Application && Application->OnModalShown)
             Application->OnModalShown(*this);
         return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
         if (!CloseQuery())
+            return 0;
+        TCloseAction action = modal_ ? caHide : caFree;
+        if (OnClose)
+            OnClose(*this, action);
+        if (action == caNone)
             return 0;
         if (modal_) {
             ModalResult = mrCancel;
             return 0;
         }
-        DestroyWindow(Handle());
+        switch (action) {
+        case caHide: Hide(); break;
+        case caMinimize: ShowWindow(Handle(), SW_MINIMIZE); break;
+        default: DestroyWindow(Handle()); break;
+        }
         return 0;
+    }
     case WM_DEVICECHANGE:
         ForwardDeviceChange(*this, wParam, lParam);
         return TRUE;

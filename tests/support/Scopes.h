@@ -1,10 +1,11 @@
 #pragma once
 // Process-wide settings a test changes for a while and puts back at the end
 // of a scope: the interface languages, the current folder, the decimal
-// separator, the scale factor and the application's main form.
+// separator, the scale factor, the application's main form and the clock.
 #include "controls/UZLangBox.h"
 #include "messages/Utscale.h"
 #include "messages/Utslang.h"
+#include "rtl/DateTime.h"
 #include "rtl/FileUtils.h"
 #include "rtl/FormatSettings.h"
 #include "ui/Application.h"
@@ -78,4 +79,10 @@ struct MainFormScope {
     TForm* saved = Application->MainForm;
     explicit MainFormScope(TForm* form) { Application->MainForm = form; }
     ~MainFormScope() { Application->MainForm = saved; }
+};
+
+// The clock stands at a fixed moment until the scope ends.
+struct ClockScope {
+    explicit ClockScope(TDateTime now) { SetClock([now] { return now; }); }
+    ~ClockScope() { SetClock({}); }
 };
