@@ -356,12 +356,16 @@ void OrderPackageFiles(UpdateJob& job)
 bool CopyPackageFiles(UpdateJob& job, const FolderFilter& filter, const EntryFates& fates)
 {
     const TStringList& files = *job.FolderFiles;
+    RunDisplayTick tick;
+    const int start = FLog->PB_Total->Position();
     for (int i = 0; i < files.Count(); ++i) {
         const AnsiString& path = files[i];
         const bool isFolder = files.Objects(i) == TreeFolderEntry;
         const AnsiString rel = path.size() > job.ProductDir.size() ? path.substr(job.ProductDir.size()) : "";
-        FLog->Lbl_Nfo->SetCaption(rel);
-        FLog->PB_Total->SetPosition(FLog->PB_Total->Position() + 1);
+        if (tick.Due()) {
+            FLog->Lbl_Nfo->SetCaption(rel);
+            FLog->PB_Total->SetPosition(start + i + 1);
+        }
         const AnsiString key = PathKey(rel);
         if (rel.empty() || (!isFolder && ExtractFileExt(key) == ".ADM") || filter.Skips(key)) {
             LogSkipped(rel);

@@ -117,6 +117,26 @@ constexpr DWORD LogShowIntervalMs = 250;
 // How often a run's step-by-step loops let the window answer the user.
 constexpr DWORD RunPumpIntervalMs = 100;
 
+// When a run's loop sets the file label and the progress bar: for its first
+// item, then at the window's pace (RunPumpIntervalMs), not for every item;
+// a label's text costs about half a millisecond under Wine.
+class RunDisplayTick {
+public:
+    bool Due()
+    {
+        const DWORD now = GetTickCount();
+        if (shown_ && now - shownAt_ < RunPumpIntervalMs)
+            return false;
+        shown_ = true;
+        shownAt_ = now;
+        return true;
+    }
+
+private:
+    bool shown_ = false;
+    DWORD shownAt_ = 0;
+};
+
 extern TFLog* FLog;
 extern AnsiString RecoveryFileName;
 extern AnsiString ProtocolFileName;

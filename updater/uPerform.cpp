@@ -152,17 +152,27 @@ bool ApplyEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& t
 
 bool ApplyEntries(UpdateJob& job)
 {
+    RunDisplayTick tick;
+    int position = FLog->PB_Total->Position();
     for (const ContainerEntry& entry : job.EntryList) {
-        FLog->PB_Total->SetPosition(FLog->PB_Total->Position() + 1);
-        Application->ProcessMessagesEvery(RunPumpIntervalMs);
+        ++position;
         const AnsiString target = job.DestDir + entry.Name;
-        if (!entry.Name.empty()) {
-            AnsiString text = FormatText1(1108, entry.Name);
-            FLog->Lbl_Nfo->SetCaption(text);
+        const AnsiString text = entry.Name.empty() ? AnsiString() : FormatText1(1108, entry.Name);
+        // A failed entry shows its own label and place.
+        auto show = [&] {
+            FLog->PB_Total->SetPosition(position);
+            if (!text.empty())
+                FLog->Lbl_Nfo->SetCaption(text);
+        };
+        if (tick.Due())
+            show();
+        Application->ProcessMessagesEvery(RunPumpIntervalMs);
+        if (!text.empty())
             FLog->AddLogLine(text, lfStep);
-        }
-        if (!Guarded([&] { return ApplyEntry(job, entry, target); }))
+        if (!Guarded([&] { return ApplyEntry(job, entry, target); })) {
+            show();
             return Fail();
+        }
     }
     return true;
 }
