@@ -15,6 +15,8 @@ struct InflateBuffers {
     std::vector<unsigned char> Input, Output;
 };
 
+class InflateAhead;
+
 struct UpdateJob {
     std::unique_ptr<TFileStream> ContainerStream;
     std::unique_ptr<TFileStream> RecoveryStream; // closed by the main window
@@ -44,6 +46,7 @@ struct UpdateJob {
     bool CleanCopy = false;
     bool NoAutoSave = false;
     InflateBuffers Inflate;
+    std::shared_ptr<InflateAhead> Ahead; // the second thread inflating, while the items run
 };
 
 // One log level below the caller while a step runs, closed on every way
