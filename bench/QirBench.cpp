@@ -48,7 +48,7 @@ const char* const UpdateFolder = "C:\\QIR5_3110\\";
 const char* const DbName = "DB\\MAIN.QDB";
 constexpr uint32_t InstalledBuild = 1700000000;
 
-double Now()
+double SecondsNow()
 {
     static LARGE_INTEGER freq = [] {
         LARGE_INTEGER f;
@@ -66,9 +66,9 @@ double Best(int tries, const std::function<void()>& work)
 {
     double best = 1e30;
     for (int i = 0; i < tries; ++i) {
-        double t0 = Now();
+        double t0 = SecondsNow();
         work();
-        best = std::min(best, Now() - t0);
+        best = std::min(best, SecondsNow() - t0);
     }
     return best;
 }
@@ -80,9 +80,9 @@ double Best(int tries, const std::function<void()>& prepare, const std::function
     double best = 1e30;
     for (int i = 0; i < tries; ++i) {
         prepare();
-        double t0 = Now();
+        double t0 = SecondsNow();
         work();
-        best = std::min(best, Now() - t0);
+        best = std::min(best, SecondsNow() - t0);
     }
     return best;
 }
@@ -589,7 +589,7 @@ constexpr int RunTimeoutMs = 60 * 60 * 1000;
 RunFigures WholeRun(const AnsiString& program, const AnsiString& pkg, bool update)
 {
     RunFigures f;
-    const double t0 = Now();
+    const double t0 = SecondsNow();
     ProcessDriver run(program, "", pkg);
     if (!run.Started())
         Die("cannot start " + program);
@@ -600,7 +600,7 @@ RunFigures WholeRun(const AnsiString& program, const AnsiString& pkg, bool updat
         for (DWORD start = GetTickCount(); !(next = run.Button("Дальше")); Sleep(20))
             if (run.WaitForExit(0) != -1 || GetTickCount() - start > 120000)
                 Die("the destination dialog did not come");
-        const double shown = Now();
+        const double shown = SecondsNow();
         links = EditTexts(next);
         PostMessageW(next, BM_CLICK, 0, 0);
         SeenDialog seen;
@@ -609,7 +609,7 @@ RunFigures WholeRun(const AnsiString& program, const AnsiString& pkg, bool updat
         // The dialogs a person answers are left out of the time: the
         // destination and the question before the copy, which comes as soon
         // as the new folder is made.
-        waited = Now() - shown;
+        waited = SecondsNow() - shown;
     }
     SeenDialog last;
     HWND log = nullptr;
@@ -626,7 +626,7 @@ RunFigures WholeRun(const AnsiString& program, const AnsiString& pkg, bool updat
                 fprintf(stderr, "  %s\n", line.c_str());
             Die(AnsiString("the ") + (update ? "update" : "supplement") + " did not succeed");
         }
-    f.Seconds = Now() - t0 - waited;
+    f.Seconds = SecondsNow() - t0 - waited;
     PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof pmc;
     if (process && GetProcessMemoryInfo(process, &pmc, sizeof pmc)) {
@@ -774,11 +774,11 @@ int wmain(int argc, wchar_t** argv)
     ForceDirectories(work);
     const int tries = sizeMb >= 64 ? 2 : 3;
 
-    double t0 = Now();
+    double t0 = SecondsNow();
     Sample s = MakeSample(sizeMb, work);
     printf("sample: %s in %zu files (database %s, %zu whole-file items), made in %.1f s\n",
            Mb(PackageBytes(s)).c_str(), s.Kept.size() + 2 * s.Whole.size() + 2, Mb(s.OldDbSize).c_str(),
-           s.Whole.size(), Now() - t0);
+           s.Whole.size(), SecondsNow() - t0);
     fflush(stdout);
 
     MeasureSum32(s, tries);

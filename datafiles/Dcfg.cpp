@@ -2,6 +2,7 @@
 
 #include "datafiles/Dsfile.h"
 #include "datafiles/Rdwr_cfg.h"
+#include "messages/Utslang.h"
 #include "messages/Zmsg.h"
 #include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
@@ -62,7 +63,7 @@ void WriteCfg(const AnsiString& path)
     // file is touched.
     for (int i = 0; i < s_Cfg::TextCount; ++i)
         if (Cfg.Texts[i].size() > s_Cfg::MaxTextLen)
-            SetError(path + ": текст " + IntToStr(i) + " длиннее " + IntToStr(s_Cfg::MaxTextLen) + " байт", 0);
+            SetError(FillPlaceholders(LoadLangResource(1220), {path, IntToStr(i), IntToStr(s_Cfg::MaxTextLen)}), 0);
 
     SFile file(path, zfm_ReadWrite);
     std::vector<char> buffer(Cfg.Block, Cfg.Block + s_Cfg::BlockSize);

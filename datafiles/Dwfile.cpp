@@ -222,7 +222,7 @@ void WFile::ReadLivePrefix(WRec* rec)
     }
 }
 
-bool WFile::ReadNext(WRec* rec, bool whole)
+bool WFile::ReadNext(WRec* rec, bool whole, bool* salvaged)
 {
     ReadLivePrefix(rec);
     const int want = whole ? rec->len : 1;
@@ -232,7 +232,9 @@ bool WFile::ReadNext(WRec* rec, bool whole)
         SetError(Name + "|( " + IntToStr(rec->len) + ")|" + IntToStr(want) + "|" + IntToHex(Adr, 8), 11);
     if (rec->IsEof())
         return false; // Ofs and Adr stay on the end record
-    if (rec->next == EmptyAdr) {
+    if (salvaged)
+        *salvaged = rec->next != EmptyAdr && rec->next > FileLen;
+    if (rec->next == EmptyAdr || (salvaged && *salvaged)) {
         Ofs = Adr + LenPrefix + rec->len;
         if (!whole)
             File->Seek(Ofs); // the next read starts at Ofs, not inside the data
@@ -243,6 +245,12 @@ bool WFile::ReadNext(WRec* rec, bool whole)
 }
 
 bool WFile::WRead(WRec* rec) { return ReadNext(rec, true); }
+
+bool WFile::WReadSalvaging(WRec* rec, bool& salvaged)
+{
+    salvaged = false;
+    return ReadNext(rec, true, &salvaged);
+}
 
 bool WFile::WRead(WRec* rec, unsigned long& adr)
 {

@@ -34,6 +34,7 @@
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <windows.h>
@@ -62,6 +63,21 @@ struct LogInfo {
     uint32_t Start = 0;
     uint32_t Len = 0;
 };
+
+// The operations of WEditFile (adr1, adr2: its two address arguments).
+enum WEdit : int {
+    we_Delete = 1,          // delete the record at adr1
+    we_Replace = 2,         // a copy of rec at FileLen supersedes adr1; the copy leads to adr2
+    we_Insert = 3,          // rec at FileLen behind adr1 (EmptyAdr: first); rec leads to adr2
+    we_Update = 4,          // rec's data over the record at adr1, of the same length
+    we_UpdateOrReplace = 5, // the live record from adr1 on: update when the lengths agree, else replace
+    we_GroupFirst = 6,      // rec at FileLen, first of a group, not linked yet
+    we_GroupNext = 7,       // rec right behind the group's previous record
+    we_GroupLast = 8,       // rec ends the group (leads to adr2); the group goes behind adr1
+};
+
+// The filter of WAddAllRecsFrom: true takes the record. Empty takes all.
+using WRecFilter = std::function<bool(void* ctx, WRec* rec)>;
 
 class WFile {
 public:
@@ -135,6 +151,70 @@ public:
     void WClose();
     bool IsOpen() const { return bool(File); }
 
+    // --- editing in place (composite files) ---
+    //
+    // A record that is added or takes another's place is written at
+    // FileLen and linked into its chain by the next field of the record
+    // before it (or Start); a removed or replaced record gets kind bit 7 and
+    // stays as dead space. FileLen and the logical file's Len go back into
+    // the file in the same call. The writes come in this order: the new
+    // records (beyond FileLen), FileLen, the links, Len. So a failure
+    // between two writes leaves either the old chain (the new records dead
+    // space behind FileLen, never overwritten while something leads to
+    // them) or the new one. A logical-file number at or above FileCount is
+    // refused before anything is written.
+
+    // op on logical file n; the result is the address of the record that
+    // holds the data (ops 1 to 5), 0 for the group operations.
+    unsigned long WEditFile(WEdit op, int n, unsigned long adr1, unsigned long adr2, WRec* rec);
+    // Sets the next field of the record at adr and ORs flags into its kind;
+    // returns the record's length. The file is closed and opened again.
+    unsigned short WUpdatePrefix(unsigned long adr, unsigned long next, char flags);
+    unsigned short WUpdatePrefix(unsigned long adr, char flags);
+    // Start of logical file n, in memory and in the file (closed and opened again).
+    void WUpdateLogInfo(int n, unsigned long start);
+    // The address that follows the record at adr itself, deleted or not.
+    unsigned long ReadNextAdr(unsigned long adr);
+    // count bytes at adr + offset; the file is left at adr. n is not used.
+    void WriteBuf(int n, unsigned long adr, unsigned long offset, const void* buffer, int count);
+    void ReadBuf(int n, unsigned long adr, unsigned long offset, unsigned char* buffer, int count);
+    // Moves the segment first ... last (prev: the record before first, 0 for
+    // the front) behind after (0: to the front).
+    void MoveChain(int n, unsigned long prev, unsigned long first, unsigned long last, unsigned long after);
+    // Moves the record behind prev (0: the first) behind after; returns its address.
+    unsigned long MovRec(int n, unsigned long prev, unsigned long after);
+    // Writes rec at FileLen behind prev (0: as the first); returns its address.
+    unsigned long InsRec(int n, unsigned long prev, WRec* rec);
+    // Replaces first by rec and moves the segment first ... last behind
+    // after; returns the new record's address.
+    unsigned long ReChain(int n, unsigned long first, unsigned long last, unsigned long after, WRec* rec);
+    // rec's data over the record at adr, whose length it must have (8: the
+    // record is deleted, 16: another length); then the file goes to rec's
+    // next field (EmptyAdr: it stays behind the record).
+    void WUpdate(unsigned long adr, WRec* rec);
+    // Rewrites a record already written into the file being produced (the
+    // rewrite's temporary file, or a simple file being written), count data
+    // bytes when 0 < count < its length; writing goes on where it was.
+    void WUpdateTmp(unsigned long adr, WRec* rec, int count);
+
+    // --- appends ---
+
+    // A simple file: rec where its readers reach it, behind its last record.
+    void WWriteAppend(WRec* rec);
+    // rec at the end of logical file n's chain; returns its address.
+    unsigned long WAppendRecToLogFile(int n, WRec* rec);
+    // Copies of the live records of logical file srcN of src (another
+    // object) that filter takes, at the end of logical file n.
+    void WAddAllRecsFrom(WFile* src, int srcN, int n, const WRecFilter& filter, void* ctx);
+    // Every record of the simple record file name at the end of logical file n.
+    void WAppendGroup(int n, const AnsiString& name);
+
+    // As WRead, but a live record whose next field leads outside the data
+    // in use is delivered all the same, and reading goes on with the record
+    // physically behind it (salvaged is then true): the compaction's way
+    // past a damaged link.
+    bool WReadSalvaging(WRec* rec, bool& salvaged);
+
     // --- the version record ---
 
     // The version bits of logical file 0's version text against the program's.
@@ -145,6 +225,10 @@ public:
     // type), warning 12 (a newer file, when name is given); out gets the
     // file's version text.
     int CheckVer(AnsiString& out, const AnsiString& name, bool strict);
+
+    // Refuses a simple file (with simpleRefusal) and a logical-file number
+    // outside the table.
+    void CheckLogNumber(int64_t n, const AnsiString& simpleRefusal) const;
 
     // The state, open to the editing, appending and maintenance routines.
     bool CheckClose = true;     // a pending rewrite at close is an error
@@ -168,20 +252,46 @@ public:
     FILETIME CreationTime{};
 
 private:
-    bool ReadNext(WRec* rec, bool whole);
+    bool ReadNext(WRec* rec, bool whole, bool* salvaged = nullptr);
     void ReadLivePrefix(WRec* rec);
     void FollowTo(uint32_t adr);
     uint64_t ReadLimit() const;
     void CountHop(uint64_t limit);
     void ReadHeader(bool reread);
-    void CheckLogNumber(int64_t n, const AnsiString& simpleRefusal) const;
     void CheckEndRecord();
 
     SFile& WriteTarget(const char* refusal);
     void CheckRecord(int8_t kind, uint64_t len, const char* data) const;
     void CheckBuffer(const WRec* rec) const;
-    int PutRecord(SFile& target, int8_t kind, uint32_t next, uint16_t len, const char* data);
+    // dataBytes < 0: all len data bytes; otherwise only that many (the
+    // length field still says len).
+    int PutRecord(SFile& target, int8_t kind, uint32_t next, uint16_t len, const char* data, int dataBytes = -1);
     int WriteEdit(int8_t kind, uint32_t next, uint16_t len, const char* data);
+    bool WritesSequentially() const;
+    void PutU32(uint64_t position, uint32_t value);
+
+    // Editing helpers (DwfileEdit.cpp).
+    void CheckEditNumber(int64_t n) const;
+    uint32_t AppendAt(uint64_t size) const;
+    uint16_t ReadPrefixAt(uint32_t adr);
+    void PutFileLen(uint32_t fileLen);
+    void PutLogLen(int n, uint32_t len);
+    void PutLogEntry(int n, uint32_t start, uint32_t len);
+    void Link(int n, uint32_t prev, uint32_t to);
+    uint32_t NextOrStart(int n, uint32_t adr);
+    uint32_t WriteAtEnd(WRec* rec, uint32_t next);
+    uint32_t ReplaceRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec);
+    uint32_t InsertRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec);
+    void GroupRec(WEdit op, int n, uint32_t adr1, uint32_t adr2, WRec* rec);
+
+    // Append helpers (DwfileAppend.cpp).
+    struct ChainEnd {
+        uint32_t last; // the last live record, EmptyAdr when there is none
+        uint32_t end;  // where the chain goes on behind it
+    };
+    ChainEnd FindChainEnd(int n);
+    uint32_t PutAppendedCopy(const WRec& rec, uint64_t written);
+    void LinkAppended(int n, const ChainEnd& at, uint32_t total, uint32_t lastLen);
     int WriteNew(int8_t kind, uint16_t len, const char* data, const char* refusal);
     void Commit(uint32_t n);
     void DropRewrite();

@@ -20,16 +20,6 @@ namespace {
 
 AnsiString Num(uint64_t n) { return UIntToStr(n); }
 
-bool WritesSimple(ZFileMode mode) { return mode == zfm_CreateAsk || mode == zfm_Create || mode == zfm_Append; }
-
-void WriteU32At(SFile& file, uint64_t position, uint32_t value)
-{
-    unsigned char bytes[4];
-    SetLeU32(bytes, value);
-    file.Seek(uint32_t(position));
-    file.SWrite(reinterpret_cast<const char*>(bytes), 4);
-}
-
 // A destructor cannot raise: it shows what failed as the framework shows
 // an exception nobody caught.
 void ReportCloseFailure(const std::exception& e)
@@ -46,6 +36,19 @@ void ReportCloseFailure(const std::exception& e)
 
 // --- writing ---
 
+bool WFile::WritesSequentially() const
+{
+    return Mode == zfm_CreateAsk || Mode == zfm_Create || Mode == zfm_Append;
+}
+
+void WFile::PutU32(uint64_t position, uint32_t value)
+{
+    unsigned char bytes[4];
+    SetLeU32(bytes, value);
+    File->Seek(uint32_t(position));
+    File->SWrite(reinterpret_cast<const char*>(bytes), 4);
+}
+
 SFile& WFile::WriteTarget(const char* refusal)
 {
     if (Composite) {
@@ -53,7 +56,7 @@ SFile& WFile::WriteTarget(const char* refusal)
             SetError("Невозможна запись в несуществующий файл TMP", 0);
         return *TmpFile;
     }
-    if (!WritesSimple(Mode))
+    if (!WritesSequentially())
         SetError("Файл " + Name + refusal, 0);
     return *File;
 }
@@ -70,18 +73,19 @@ void WFile::CheckRecord(int8_t kind, uint64_t len, const char* data) const
         SetError("Запись \"@\" не может быть записана в файл " + Name + ": она читается как конец файла", 0);
 }
 
-int WFile::PutRecord(SFile& target, int8_t kind, uint32_t next, uint16_t len, const char* data)
+int WFile::PutRecord(SFile& target, int8_t kind, uint32_t next, uint16_t len, const char* data, int dataBytes)
 {
     // One write for the prefix and the data: the same bytes as four.
-    const size_t size = size_t(LenPrefix) + len;
+    const uint16_t put = dataBytes < 0 || dataBytes > len ? len : uint16_t(dataBytes);
+    const size_t size = size_t(LenPrefix) + put;
     if (scratch_.size() < size)
         scratch_.resize(size_t(LenPrefix) + UseLenRec > size ? size_t(LenPrefix) + UseLenRec : size);
     auto* p = reinterpret_cast<unsigned char*>(scratch_.data());
     p[OfsPrefixKind] = uint8_t(kind);
     SetLeU32(p + OfsPrefixNext, next);
     SetLeU16(p + OfsPrefixLen, len);
-    if (len)
-        std::memcpy(p + LenPrefix, data, len);
+    if (put)
+        std::memcpy(p + LenPrefix, data, put);
     target.SWrite(scratch_.data(), int(size));
     return int(size);
 }
@@ -270,7 +274,7 @@ void WFile::Commit(uint32_t n)
     // logical file stands and the new chain is dead space.
     const LogInfo info{FileLen, WriteLen};
     const uint32_t fileLen = FileLen + WriteLen;
-    WriteU32At(*File, OfsFileLen, fileLen);
+    PutU32(OfsFileLen, fileLen);
     unsigned char entry[LenLogInfo];
     SetLeU32(entry + OfsLogStart, info.Start);
     SetLeU32(entry + OfsLogLen, info.Len);
@@ -287,7 +291,7 @@ void WFile::WClear_file(unsigned long n)
     LogInfo& info = LogTable[n];
     if (info.Len == uint32_t(LenEof))
         return;
-    WriteU32At(*File, LogInfoAdr(n) + OfsLogLen, LenEof);
+    PutU32(LogInfoAdr(n) + OfsLogLen, LenEof);
     File->Seek(info.Start);
     File->SWrite(BF_eof, LenEof);
     info.Len = LenEof;
@@ -322,7 +326,7 @@ void WFile::WClose()
                 Application->Terminate();
             }
         }
-        if (!Composite && WritesSimple(Mode))
+        if (!Composite && WritesSequentially())
             File->SWrite(BF_eof, LenEof);
     } catch (...) {
         ReleaseAll();

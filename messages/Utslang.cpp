@@ -4,6 +4,38 @@
 #include "messages/Ubs_afind.h"
 
 #include <cstring>
+#include <windows.h>
+
+const AnsiString PlaceholderText = "…";
+
+AnsiString ResourceText(int id)
+{
+    if (id < 0 || id > 0xFFFF)
+        return {};
+    // With a zero buffer size the system hands out the resource's own
+    // read-only text and its length, so no text is ever cut short.
+    const wchar_t* text = nullptr;
+    int n = LoadStringW(GetModuleHandleW(nullptr), UINT(id), reinterpret_cast<LPWSTR>(&text), 0);
+    if (n <= 0 || !text)
+        return {};
+    return ToAnsi(std::wstring_view(text, size_t(n)));
+}
+
+AnsiString LoadLangResource(int id) { return ResourceText(LangIF != 0 ? id : id + 1); }
+
+AnsiString FillPlaceholders(AnsiString text, std::initializer_list<std::string_view> args)
+{
+    for (std::string_view arg : args) {
+        size_t pos = text.find(PlaceholderText);
+        if (pos == AnsiString::npos) {
+            text += ' ';
+            text += arg;
+        } else {
+            text.replace(pos, PlaceholderText.size(), arg);
+        }
+    }
+    return text;
+}
 
 int LangIF = 1;
 int LangDocCur = 1;

@@ -6,8 +6,23 @@
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 enum ELang : int; // controls/UZLangBox.h
+
+// Bilingual string resources of the program: the Russian text at an even
+// id, the Ukrainian one at the next odd id; "…" (0x85) marks where an
+// argument goes.
+extern const AnsiString PlaceholderText;
+// The string resource of exactly this id; empty when there is none.
+AnsiString ResourceText(int id);
+// The text of the even id in the language of LangIF (0 Ukrainian, any
+// other value Russian); empty when the resource is missing.
+AnsiString LoadLangResource(int id);
+// The text with each argument in turn put in place of the first remaining
+// placeholder; an argument that finds none is appended after a blank.
+AnsiString FillPlaceholders(AnsiString text, std::initializer_list<std::string_view> args);
 
 // 1 Russian, 0 Ukrainian. Also the index of two-element text arrays
 // (element 0 Ukrainian, element 1 Russian). The embedding program sets it.

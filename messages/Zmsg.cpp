@@ -85,17 +85,6 @@ std::vector<AnsiString> SplitArgs(const AnsiString& args)
     return list;
 }
 
-AnsiString ResourceText(int n)
-{
-    if (n < 0 || n > 0xFFFF)
-        return {};
-    const wchar_t* text = nullptr;
-    int len = LoadStringW(GetModuleHandleW(nullptr), UINT(n), reinterpret_cast<LPWSTR>(&text), 0);
-    if (len <= 0 || !text)
-        return {};
-    return ToAnsi(std::wstring_view(text, size_t(len)));
-}
-
 // Offsets of a message record's data.
 constexpr size_t OfsKind = 0;
 constexpr size_t OfsNumber = 1;

@@ -6,11 +6,17 @@
 // start puts the package right.
 //
 // Compiled in for the test build only (QIR_CHANGE_HOOK); in the release
-// build the call is empty. Two environment variables, read once, drive it:
+// build the call is empty. Environment variables, read once, drive it:
 //   QIR_KILL_AT_CHANGE=N   the process ends (TerminateProcess, exit code
 //                          KilledAtChangeExitCode) just before its N-th change;
 //   QIR_CHANGE_LOG=<file>  one line "N kind path" per change is appended to
-//                          the file (those writes are not counted).
+//                          the file (those writes are not counted);
+//   QIR_PAUSE_AT_CHANGE=N[,M...] with QIR_PAUSE_FILE=<file>
+//                          just before each of those changes the process
+//                          makes the file and stands still until it is
+//                          deleted, its windows answering meanwhile (as
+//                          between the run's steps): a test looks at them in
+//                          the middle of a run.
 // Without them nothing happens.
 #include "rtl/AnsiString.h"
 

@@ -1,5 +1,8 @@
 #include "rtl/DateTime.h"
 
+#include "rtl/Exception.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <windows.h>
@@ -17,12 +20,14 @@ int DaysBeforeYear(int year)
 
 AnsiString LocaleText(LCTYPE type, const char* fallback)
 {
-    wchar_t buf[16];
-    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 16);
+    wchar_t buf[80];
+    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 80);
     if (n <= 1)
         return fallback;
     return ToAnsi(std::wstring_view(buf, size_t(n - 1)));
 }
+
+TClock g_clock;
 
 AnsiString Pad(int value, int width)
 {
@@ -81,18 +86,65 @@ DateParts DecodeDateTime(TDateTime value)
     return p;
 }
 
+void SetClock(TClock clock) { g_clock = std::move(clock); }
+
 TDateTime Now()
 {
+    if (g_clock)
+        return g_clock();
     SYSTEMTIME st;
     GetLocalTime(&st);
     return EncodeDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
 }
+
+AnsiString DateSeparator() { return LocaleText(LOCALE_SDATE, "/"); }
+AnsiString TimeSeparator() { return LocaleText(LOCALE_STIME, ":"); }
+
+TDateTime Today() { return DateOf(Now()); }
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& date)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    date = EncodeDateTime(year, month, day);
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date))
+        throw EConvertError("Invalid argument to date encode");
+    return date;
+}
+
+TDateTime DateOf(TDateTime value) { return std::floor(value); }
+
+int DayOfTheWeek(TDateTime value)
+{
+    // Day 0, 30 December 1899, was a Saturday.
+    long long days = (long long)std::floor(value);
+    return int(((days + 5) % 7 + 7) % 7) + 1;
+}
+
+TDateTime IncMonth(TDateTime value, int months)
+{
+    DateParts p = DecodeDateTime(value);
+    int index = p.Year * 12 + (p.Month - 1) + months;
+    int year = index / 12;
+    int month = index % 12 + 1;
+    int day = std::min(p.Day, DaysInMonth(year, month));
+    return EncodeDateTime(year, month, day) + (value - std::floor(value));
+}
+
+AnsiString DmyText(TDateTime value) { return FormatDateTime("dd.mm.yyyy", value); }
 
 AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
 {
     DateParts p = DecodeDateTime(value);
     AnsiString out;
     size_t i = 0;
+    bool afterHour = false; // "m" after an hour (with only separators between) is minutes
     auto run = [&](char c) {
         size_t n = 0;
         while (i + n < format.size() && (format[i + n] | 0x20) == c)
@@ -109,16 +161,27 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
                 end = format.size();
             out += format.substr(i + 1, end - i - 1);
             i = end + 1;
+            continue;
         } else if (c == '/') {
-            out += LocaleText(LOCALE_SDATE, "/");
+            out += DateSeparator();
             ++i;
+            continue;
         } else if (c == ':') {
-            out += LocaleText(LOCALE_STIME, ":");
+            out += TimeSeparator();
             ++i;
+            continue;
         } else if (lc == 'd') {
             out += Pad(p.Day, run('d') >= 2 ? 2 : 1);
+        } else if (lc == 'm' && afterHour) {
+            out += Pad(p.Minute, run('m') >= 2 ? 2 : 1);
         } else if (lc == 'm') {
-            out += Pad(p.Month, run('m') >= 2 ? 2 : 1);
+            const size_t n = run('m');
+            if (n >= 4)
+                out += LocaleText(LOCALE_SMONTHNAME1 + LCTYPE(p.Month - 1), "");
+            else if (n == 3)
+                out += LocaleText(LOCALE_SABBREVMONTHNAME1 + LCTYPE(p.Month - 1), "");
+            else
+                out += Pad(p.Month, n >= 2 ? 2 : 1);
         } else if (lc == 'y') {
             out += run('y') <= 2 ? Pad(p.Year % 100, 2) : Pad(p.Year, 4);
         } else if (lc == 'h') {
@@ -132,7 +195,10 @@ AnsiString FormatDateTime(const AnsiString& format, TDateTime value)
         } else {
             out += c;
             ++i;
+            continue;
         }
+        // Past a field: only an hour makes the next "m" minutes.
+        afterHour = lc == 'h';
     }
     return out;
 }

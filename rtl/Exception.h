@@ -23,3 +23,5 @@ class EReadError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
 // Raised when a text is not the number it should be.
 class EConvertError : public Exception { using Exception::Exception; };
+// Raised when an index or a length is outside what it may be.
+class ERangeError : public Exception { using Exception::Exception; };

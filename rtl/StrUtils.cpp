@@ -148,6 +148,34 @@ int StrToIntDef(std::string_view s, int def)
     return int(v);
 }
 
+AnsiString AnsiQuotedStr(std::string_view s, char quote)
+{
+    AnsiString out(1, quote);
+    for (char c : s) {
+        out += c;
+        if (c == quote)
+            out += quote;
+    }
+    out += quote;
+    return out;
+}
+
+AnsiString AnsiDequotedStr(std::string_view s, char quote)
+{
+    if (s.empty() || s[0] != quote)
+        return AnsiString(s);
+    AnsiString out;
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == quote) {
+            if (i + 1 >= s.size() || s[i + 1] != quote)
+                break;
+            ++i;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
 AnsiString StringReplaceAll(std::string_view s, std::string_view from, std::string_view to)
 {
     if (from.empty())

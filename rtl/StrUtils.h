@@ -24,6 +24,14 @@ AnsiString IntToHex(uint64_t value, int digits);
 int64_t StrToInt64Def(std::string_view s, int64_t def);
 int StrToIntDef(std::string_view s, int def);
 
+// Quoting as the framework does it: the text enclosed in the quote character
+// with every quote inside doubled; and back: what stands between an opening
+// quote and its closing one (or the end of the text), doubled quotes made
+// single, whatever follows dropped. A text that does not begin with the
+// quote comes back unchanged.
+AnsiString AnsiQuotedStr(std::string_view s, char quote);
+AnsiString AnsiDequotedStr(std::string_view s, char quote);
+
 AnsiString StringReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 // Splits at CR LF, CR or LF; a break at the very end gives no empty last line.
 std::vector<AnsiString> SplitLines(std::string_view text);

@@ -15,10 +15,12 @@ TApplication* Application = &g_application;
 
 TApplication::TApplication()
 {
-    Title = ChangeFileExt(ExtractFileName(ModuleFileName()), "");
+    Title = ChangeFileExt(ExtractFileName(ExeName()), "");
 }
 
 TApplication::~TApplication() = default;
+
+AnsiString TApplication::ExeName() const { return ModuleFileName(); }
 
 void TApplication::Initialize()
 {
@@ -66,6 +68,18 @@ void TApplication::ProcessMessagesEvery(DWORD intervalMs)
 {
     if (GetTickCount() - pumpedAt_ >= intervalMs)
         ProcessMessages();
+}
+
+void TApplication::WaitProcessingMessages(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        ProcessMessages();
+        const DWORD passed = GetTickCount() - start;
+        if (passed >= ms || terminated_)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - passed, QS_ALLINPUT);
+    }
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

@@ -30,6 +30,9 @@ public:
     // Pumps the queue unless it was pumped less than intervalMs ago: for
     // loops that report every small step of their work.
     void ProcessMessagesEvery(DWORD intervalMs);
+    // A pause of the work that keeps the windows answering: messages are
+    // processed as they come until ms milliseconds have passed.
+    void WaitProcessingMessages(DWORD ms);
     void Terminate();
     bool Terminated() const { return terminated_; }
     // Deletes every form, last made first.
@@ -38,6 +41,8 @@ public:
     // The framework's standard exception report (a message box).
     void ShowException(const std::exception* e);
 
+    // The program's own file, with its folder.
+    AnsiString ExeName() const;
     AnsiString Title;
     bool MainFormOnTaskBar = false;
     TForm* MainForm = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/Bitmap.h"
 
+#include <algorithm>
 #include <utility>
 
 COLORREF BottomLeftPixel(HBITMAP bitmap, int height)
@@ -7,6 +8,19 @@ COLORREF BottomLeftPixel(HBITMAP bitmap, int height)
     MemoryDC dc;
     SelectedObject picture(dc.Get(), bitmap);
     return GetPixel(dc.Get(), 0, height - 1);
+}
+
+OwnedBitmap CreateBitmap32(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return OwnedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
 }
 
 TBitmap::TBitmap(TBitmap&& o) noexcept
@@ -66,15 +80,7 @@ TBitmap TBitmap::OnBackground(COLORREF colour) const
     TBitmap copy;
     if (!handle_)
         return copy;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    OwnedBitmap cell(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    OwnedBitmap cell = CreateBitmap32(width_, height_);
     if (!cell)
         return copy;
     {
@@ -89,20 +95,21 @@ TBitmap TBitmap::OnBackground(COLORREF colour) const
     return copy;
 }
 
-OwnedIcon TBitmap::MakeIcon() const
+OwnedIcon TBitmap::MakeIcon(int clearRight) const
 {
     if (!handle_)
         return {};
     const COLORREF key = TransparentColor();
+    const int width = width_ + std::max(0, clearRight);
     WindowDC screen = WindowDC::Screen();
-    OwnedBitmap color(CreateCompatibleBitmap(screen.Get(), width_, height_));
-    OwnedBitmap mask(CreateBitmap(width_, height_, 1, 1, nullptr));
+    OwnedBitmap color(CreateCompatibleBitmap(screen.Get(), width, height_));
+    OwnedBitmap mask(CreateBitmap(width, height_, 1, 1, nullptr));
     {
         MemoryDC src(screen.Get()), colorDc(screen.Get()), maskDc(screen.Get());
         SelectedObject s1(src.Get(), handle_.Get()), s2(colorDc.Get(), color.Get()), s3(maskDc.Get(), mask.Get());
         for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const COLORREF c = GetPixel(src.Get(), x, y);
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = x < width_ ? GetPixel(src.Get(), x, y) : key;
                 const bool clear = c == key;
                 SetPixel(maskDc.Get(), x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
                 SetPixel(colorDc.Get(), x, y, clear ? RGB(0, 0, 0) : c);

@@ -8,6 +8,8 @@
 
 // The colour of a bitmap's bottom-left pixel, the key of its transparent parts.
 COLORREF BottomLeftPixel(HBITMAP bitmap, int height);
+// A new 32-bit device-independent bitmap (contents undefined); null on failure.
+OwnedBitmap CreateBitmap32(int width, int height);
 
 class TBitmap {
 public:
@@ -29,8 +31,10 @@ public:
     // An opaque copy of the picture as drawn (transparent or not) over a
     // plain colour: drawn often on that colour, it is much cheaper.
     TBitmap OnBackground(COLORREF colour) const;
-    // An icon of the picture with its transparent colour masked out.
-    OwnedIcon MakeIcon() const;
+    // An icon of the picture with its transparent colour masked out, and
+    // clearRight clear columns right of it (a button shows its icon that
+    // far from its caption).
+    OwnedIcon MakeIcon(int clearRight = 0) const;
 
 private:
     OwnedBitmap handle_;

@@ -5,7 +5,8 @@
 #include <utility>
 
 TButton::TButton(TComponent* owner, const TButtonArgs& args)
-    : TControl(owner, args.Control), ModalResult(args.ModalResult), default_(args.Default), cancelToBe_(args.Cancel)
+    : TControl(owner, args.Control), ModalResult(args.ModalResult), default_(args.Default), cancelToBe_(args.Cancel),
+      tabStop_(args.TabStop)
 {
     SetParentColor(true);
 }
@@ -43,7 +44,7 @@ TForm* TButton::OwningForm() const
 void TButton::FillCreateParams(CreateParamsW& p)
 {
     p.ClassName = L"BUTTON";
-    p.Style |= WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    p.Style |= (tabStop_ ? WS_TABSTOP : 0) | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
 void TButton::CreateWnd()

@@ -10,6 +10,7 @@ struct TButtonArgs {
     TModalResult ModalResult = mrNone;
     bool Default = false; // Enter presses it
     bool Cancel = false;  // Escape presses it
+    bool TabStop = true;  // Tab stops at it
 };
 
 class TButton : public TControl {
@@ -37,5 +38,6 @@ private:
     class TForm* OwningForm() const;
     bool default_ = false;
     bool cancelToBe_ = false;
+    bool tabStop_ = true;
     OwnedIcon icon_;
 };

@@ -44,6 +44,8 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text, bool transparent)
 void TCanvas::DrawText(const AnsiString& text, RECT& rect, UINT format)
 {
     SelectFont();
+    SetTextColor(dc_, ColorToRGB(Font.Color));
+    SetBkMode(dc_, TRANSPARENT);
     WideString wide = ToWide(text);
     ::DrawTextW(dc_, wide.c_str(), int(wide.size()), &rect, format);
 }
@@ -51,6 +53,29 @@ void TCanvas::DrawText(const AnsiString& text, RECT& rect, UINT format)
 void TCanvas::FillRect(const RECT& rect)
 {
     ::FillRect(dc_, &rect, CachedBrush(BrushColor));
+}
+
+void TCanvas::Line(int x1, int y1, int x2, int y2)
+{
+    OwnedPen pen(CreatePen(PS_SOLID, PenWidth, ColorToRGB(PenColor)));
+    SelectedObject selected(dc_, pen.Get());
+    MoveToEx(dc_, x1, y1, nullptr);
+    LineTo(dc_, x2, y2);
+}
+
+void TCanvas::Polyline(const POINT* points, int count)
+{
+    OwnedPen pen(CreatePen(PS_SOLID, PenWidth, ColorToRGB(PenColor)));
+    SelectedObject selected(dc_, pen.Get());
+    ::Polyline(dc_, points, count);
+}
+
+void TCanvas::Ellipse(const RECT& rect)
+{
+    OwnedPen pen(CreatePen(PS_SOLID, PenWidth, ColorToRGB(PenColor)));
+    SelectedObject selectedPen(dc_, pen.Get());
+    SelectedObject selectedBrush(dc_, CachedBrush(BrushColor));
+    ::Ellipse(dc_, rect.left, rect.top, rect.right, rect.bottom);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) { bitmap.DrawTo(dc_, x, y); }

@@ -27,14 +27,23 @@ public:
     HDC Handle() const { return dc_; }
     TFont Font;
     TColor BrushColor = clWindow;
+    // Lines and outlines: a solid pen of this colour and width, made for
+    // each drawing.
+    TColor PenColor = clWindowText;
+    int PenWidth = 1;
 
     int TextWidth(const AnsiString& text);
     int TextHeight(const AnsiString& text);
     virtual SIZE TextExtent(const AnsiString& text);
     virtual void TextOut(int x, int y, const AnsiString& text, bool transparent = true);
-    // DrawTextW in the canvas's font; with DT_CALCRECT it measures into rect.
+    // DrawTextW in the canvas's font and colour on a transparent background;
+    // with DT_CALCRECT it measures into rect.
     void DrawText(const AnsiString& text, RECT& rect, UINT format);
     void FillRect(const RECT& rect);
+    void Line(int x1, int y1, int x2, int y2);
+    void Polyline(const POINT* points, int count);
+    // Filled with the brush colour, outlined with the pen.
+    void Ellipse(const RECT& rect);
     // Draws with the bitmap's transparent colour left out when it is transparent.
     void Draw(int x, int y, const TBitmap& bitmap);
 

@@ -14,6 +14,7 @@ constexpr TColor clHighlight = SysColor(COLOR_HIGHLIGHT);
 constexpr TColor clHighlightText = SysColor(COLOR_HIGHLIGHTTEXT);
 constexpr TColor clBtnText = SysColor(COLOR_BTNTEXT);
 constexpr TColor clGrayText = SysColor(COLOR_GRAYTEXT);
+constexpr TColor clActiveCaption = SysColor(COLOR_ACTIVECAPTION);
 constexpr TColor clBlack = RGB(0, 0, 0);
 constexpr TColor clBlue = RGB(0, 0, 255);
 constexpr TColor clGreen = RGB(0, 128, 0);

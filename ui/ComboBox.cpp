@@ -1,7 +1,52 @@
 #include "ui/ComboBox.h"
 
+#include "ui/Application.h"
+#include "ui/Form.h"
+
+#include <commctrl.h>
+
+// The edit field of a csDropDown box: its keys go to the box's handlers.
+LRESULT CALLBACK ComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref)
+{
+    auto* box = reinterpret_cast<TComboBox*>(ref);
+    try {
+        switch (msg) {
+        case WM_KEYDOWN:
+            if (box->OnKeyDown) {
+                WORD key = WORD(wParam);
+                box->OnKeyDown(*box, key, KeyboardShiftState());
+                if (key == 0)
+                    return 0;
+                wParam = key;
+            }
+            break;
+        case WM_CHAR:
+            if (box->OnKeyPress && !RunKeyPress(box->OnKeyPress, *box, wParam))
+                return 0;
+            break;
+        case WM_GETDLGCODE: {
+            LRESULT code = DefSubclassProc(hwnd, msg, wParam, lParam);
+            if (lParam && box->TakesDialogKeys() &&
+                DialogKeyUnclaimed(*box, *reinterpret_cast<const MSG*>(lParam), code))
+                code |= DLGC_WANTMESSAGE;
+            return code;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hwnd, ComboEditProc, 1);
+            break;
+        }
+    } catch (const std::exception& e) {
+        ReportCallbackException(&e);
+        return 0;
+    } catch (...) {
+        ReportCallbackException(nullptr);
+        return 0;
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
 TComboBox::TComboBox(TComponent* owner, const TComboBoxArgs& args)
-    : TControl(owner, args.Control), itemHeight_(args.ItemHeight)
+    : TControl(owner, args.Control), itemHeight_(args.ItemHeight), style_(args.Style)
 {
     SetColor(clWindow);
     DefaultSize(args.Control, 145, 22);
@@ -10,15 +55,23 @@ TComboBox::TComboBox(TComponent* owner, const TComboBoxArgs& args)
 void TComboBox::FillCreateParams(CreateParamsW& p)
 {
     p.ClassName = L"COMBOBOX";
-    p.Style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    p.Style |= WS_TABSTOP | WS_VSCROLL | CBS_HASSTRINGS;
+    p.Style |= style_ == csDropDown ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
 }
 
 void TComboBox::CreateWnd()
 {
-    // The item height asked for while the window was being made could not
-    // reach this object yet: set it now, for the field and for the items.
-    SendMessageW(Handle(), CB_SETITEMHEIGHT, WPARAM(-1), itemHeight_);
-    SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, itemHeight_);
+    if (style_ == csDropDown) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(Handle(), &info) && info.hwndItem)
+            SetWindowSubclass(info.hwndItem, ComboEditProc, 1, DWORD_PTR(this));
+    } else {
+        // The item height asked for while the window was being made could not
+        // reach this object yet: set it now, for the field and for the items.
+        SendMessageW(Handle(), CB_SETITEMHEIGHT, WPARAM(-1), itemHeight_);
+        SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, itemHeight_);
+    }
     for (const auto& item : items_.Items())
         AddToWindow(item.Text, item.Object);
     SendMessageW(Handle(), CB_SETCURSEL, WPARAM(itemIndex_), 0);
@@ -101,6 +154,27 @@ bool TComboBox::DroppedDown() const
     return HandleAllocated() && SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0);
 }
 
+void TComboBox::SetDroppedDown(bool value)
+{
+    if (HandleAllocated())
+        SendMessageW(Handle(), CB_SHOWDROPDOWN, value, 0);
+}
+
+AnsiString TComboBox::Text() const
+{
+    if (!HandleAllocated()) {
+        int i = itemIndex_;
+        return style_ == csDropDown ? Caption() : i >= 0 ? items_[i] : AnsiString();
+    }
+    int n = GetWindowTextLengthW(Handle());
+    WideString text(size_t(n) + 1, L'\0');
+    GetWindowTextW(Handle(), text.data(), n + 1);
+    text.resize(size_t(n));
+    return ToAnsi(text);
+}
+
+void TComboBox::SetText(const AnsiString& text) { SetCaption(text); }
+
 void TComboBox::SetDroppedWidth(int width)
 {
     if (HandleAllocated())
@@ -127,7 +201,15 @@ bool TComboBox::Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
     switch (msg) {
     case WM_COMMAND:
         switch (HIWORD(wParam)) {
-        case CBN_SELCHANGE: Click(); break;
+        case CBN_SELCHANGE:
+            // The edit field takes the chosen item's text only after this
+            // notice: give it now, so the handlers read what was chosen.
+            if (style_ == csDropDown && ItemIndex() >= 0 && ItemIndex() < items_.Count())
+                SetCaption(items_[ItemIndex()]);
+            Click();
+            if (OnSelect)
+                OnSelect(*this);
+            break;
         case CBN_DROPDOWN: DropDown(); break;
         case CBN_CLOSEUP: CloseUp(); break;
         default: return false;

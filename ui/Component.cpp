@@ -35,6 +35,16 @@ void TComponent::RemoveFreeNotification(TComponent* other)
     std::erase(other->freeNotifies_, this);
 }
 
+void TComponent::DestroyComponent(TComponent* component)
+{
+    auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& c) { return c.get() == component; });
+    if (it == owned_.end())
+        return;
+    // Out of the list first: the component's own destruction may walk it.
+    std::unique_ptr<TComponent> going = std::move(*it);
+    owned_.erase(it);
+}
+
 TComponent* TComponent::FindComponent(const AnsiString& name) const
 {
     for (const auto& c : owned_)

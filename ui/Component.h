@@ -29,6 +29,8 @@ public:
         if (!owned_.empty())
             owned_.pop_back();
     }
+    // Deletes one component this one owns; nothing for any other.
+    void DestroyComponent(TComponent* component);
 
     AnsiString Name;
     bool Loading() const { return loading_; }

@@ -2,6 +2,7 @@
 
 #include "rtl/SysError.h"
 #include "ui/Application.h"
+#include "ui/Form.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -45,6 +46,22 @@ LRESULT Guarded(TControl* self, LRESULT (TControl::*dispatch)(UINT, WPARAM, LPAR
 }
 
 } // namespace
+
+bool RunKeyPress(const TKeyPressEvent& handler, TControl& sender, WPARAM& ch)
+{
+    wchar_t wide = wchar_t(ch);
+    AnsiString narrow = ToAnsi(std::wstring_view(&wide, 1));
+    char key = narrow.empty() ? '?' : narrow[0];
+    const char typed = key;
+    handler(sender, key);
+    if (key == 0)
+        return false;
+    if (key != typed) {
+        WideString back = ToWide(AnsiString(1, key));
+        ch = back.empty() ? ch : WPARAM(back[0]);
+    }
+    return true;
+}
 
 HBRUSH CachedBrush(TColor color)
 {
@@ -334,6 +351,14 @@ void TControl::SetFocus()
         ::SetFocus(hwnd_);
 }
 
+bool TControl::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
+
+void TControl::BringToFront()
+{
+    if (hwnd_)
+        SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void TControl::Realign()
 {
     if (!hwnd_ || realigning_)
@@ -440,7 +465,19 @@ bool TControl::ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
 
 LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_KEYDOWN && OnKeyDown) {
+        WORD key = WORD(wParam);
+        OnKeyDown(*this, key, KeyboardShiftState());
+        if (key == 0)
+            return 0;
+        wParam = key;
+    }
+    if (msg == WM_CHAR && OnKeyPress && !RunKeyPress(OnKeyPress, *this, wParam))
+        return 0;
     LRESULT result = WndProc(msg, wParam, lParam);
+    if (msg == WM_GETDLGCODE && lParam && TakesDialogKeys() &&
+        DialogKeyUnclaimed(*this, *reinterpret_cast<const MSG*>(lParam), result))
+        result |= DLGC_WANTMESSAGE;
     if (msg == WM_WINDOWPOSCHANGED && hwnd_) {
         RECT wr;
         GetWindowRect(hwnd_, &wr);

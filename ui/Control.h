@@ -10,6 +10,7 @@
 #include "ui/Colors.h"
 #include "ui/Component.h"
 #include "ui/Font.h"
+#include "ui/ShiftState.h"
 
 #include <functional>
 #include <vector>
@@ -18,6 +19,11 @@
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 using TNotifyEvent = std::function<void(class TControl& sender)>;
+// A key pressed in a control: the handler may change the key, or set it to
+// 0 so that the control never sees it.
+using TKeyEvent = std::function<void(TControl& sender, WORD& key, TShiftState shift)>;
+// A character typed in a control (code page 1251); 0 drops it.
+using TKeyPressEvent = std::function<void(TControl& sender, char& key)>;
 
 // Where a control stands and what it shows when it is made, and its parent:
 // the window is made as soon as the control is whole (TComponent::Make) and
@@ -94,6 +100,9 @@ public:
     void Invalidate();
     void Update();
     void SetFocus();
+    bool Focused() const;
+    // Puts the window above its siblings.
+    void BringToFront();
     // Lays out the children by their Align, in creation order.
     void Realign();
     // Scales the control by m / d (MulDiv): its own size (its position
@@ -102,6 +111,8 @@ public:
     virtual void ScaleBy(int m, int d);
 
     TNotifyEvent OnClick;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
 
     // Reflected notice from the parent; true when handled (result set).
     virtual bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -118,6 +129,10 @@ protected:
     // Answer to WM_CTLCOLOR*: this control's font colour on its colour.
     LRESULT PaintColours(HDC dc) const;
     virtual void FontChanged();
+    // A control that handles Enter and Escape itself gets them whenever its
+    // form has no default or cancel button to take them; by default those
+    // whose OnKeyDown is set.
+    virtual bool TakesDialogKeys() const { return bool(OnKeyDown); }
     // Raises EOSError, with the system's text, when Windows makes no window.
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();
@@ -157,6 +172,11 @@ private:
     bool realigning_ = false;
     int id_ = 0;
 };
+
+// Runs a key-press handler on the character of a WM_CHAR (UTF-16 in
+// `ch`): false when the handler dropped it, otherwise `ch` holds what the
+// handler left.
+bool RunKeyPress(const TKeyPressEvent& handler, TControl& sender, WPARAM& ch);
 
 // A brush of the colour, from a program-wide cache: never delete it.
 HBRUSH CachedBrush(TColor color);

@@ -33,6 +33,21 @@ int TEdit::SelStart() const
     return int(start);
 }
 
+int TEdit::SelLength() const
+{
+    if (!HandleAllocated())
+        return 0;
+    DWORD start = 0, end = 0;
+    SendMessageW(Handle(), EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    return int(end - start);
+}
+
+void TEdit::SetSel(int start, int length)
+{
+    if (HandleAllocated())
+        SendMessageW(Handle(), EM_SETSEL, WPARAM(start), LPARAM(start + length));
+}
+
 bool TEdit::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
 {
     if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {

@@ -23,6 +23,10 @@ public:
     // The start of the selection (the caret when nothing is selected), in
     // characters; 0 before the window exists.
     int SelStart() const;
+    // The length of the selection, 0 for none.
+    int SelLength() const;
+    // Selects length characters from start (a caret at start for 0).
+    void SetSel(int start, int length);
     int MaxLength = 0; // 0: no limit; applies when the window is made
     bool ReadOnly = false;
 

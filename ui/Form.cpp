@@ -3,7 +3,11 @@
 #include "rtl/SysError.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/MainMenu.h"
+#include "ui/Screen.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 TForm::TForm(TComponent* owner, const TFormArgs& args)
@@ -14,10 +18,12 @@ TForm::TForm(TComponent* owner, const TFormArgs& args)
     SetParentFont(false);
     if (args.ClientWidth > 0 || args.ClientHeight > 0)
         SetClientSize(args.ClientWidth, args.ClientHeight);
+    TScreen::Instance().AddForm(this);
 }
 
 TForm::~TForm()
 {
+    TScreen::Instance().RemoveForm(this);
     // The window goes while this is still a form, so OnDestroy sees it whole.
     DestroyHandle();
 }
@@ -29,19 +35,10 @@ void TForm::SetClientSize(int width, int height)
     if (!HandleAllocated())
         return;
     RECT rc{0, 0, width, height};
-    AdjustWindowRectEx(&rc, GetWindowLongW(Handle(), GWL_STYLE), FALSE, GetWindowLongW(Handle(), GWL_EXSTYLE));
+    AdjustWindowRectEx(&rc, GetWindowLongW(Handle(), GWL_STYLE), GetMenu(Handle()) != nullptr,
+                       GetWindowLongW(Handle(), GWL_EXSTYLE));
     SetBounds(Left(), Top(), rc.right - rc.left, rc.bottom - rc.top);
 }
-
-namespace {
-
-// Where a window of this size stands centred on the screen.
-POINT CentredOnScreen(int width, int height)
-{
-    return {GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2, GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2};
-}
-
-} // namespace
 
 void TForm::ScaleBy(int m, int d)
 {
@@ -58,7 +55,7 @@ void TForm::ScaleBy(int m, int d)
     const int height = HandleAllocated() ? ClientHeight() : clientHeight_;
     SetClientSize(MulDiv(width, m, d), MulDiv(height, m, d));
     if (HandleAllocated() && Position == poScreenCenter) {
-        POINT at = CentredOnScreen(Width(), Height());
+        const POINT at = InitialPosition(Width(), Height());
         SetBounds(at.x, at.y, Width(), Height());
     }
     Realign();
@@ -79,6 +76,10 @@ void TForm::EnsureHandle()
         style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         ex |= WS_EX_CONTROLPARENT;
         break;
+    case bsNone:
+        style |= WS_POPUP;
+        ex |= WS_EX_CONTROLPARENT;
+        break;
     default:
         style |= WS_OVERLAPPEDWINDOW;
         ex |= WS_EX_CONTROLPARENT;
@@ -86,28 +87,90 @@ void TForm::EnsureHandle()
     }
     if (ShowInTaskBar)
         ex |= WS_EX_APPWINDOW;
+    TMainMenu* menu = nullptr;
+    for (int i = 0; i < ComponentCount() && !menu; ++i)
+        menu = dynamic_cast<TMainMenu*>(Components(i));
+    if (FormStyle == fsStayOnTop)
+        ex |= WS_EX_TOPMOST;
     int w = Width(), h = Height();
     if (clientWidth_ > 0 || clientHeight_ > 0) {
         RECT rc{0, 0, clientWidth_, clientHeight_};
-        AdjustWindowRectEx(&rc, style, FALSE, ex);
+        AdjustWindowRectEx(&rc, style, menu != nullptr, ex);
         w = rc.right - rc.left;
         h = rc.bottom - rc.top;
     }
-    POINT at{Left(), Top()};
-    if (Position == poScreenCenter)
-        at = CentredOnScreen(w, h);
+    const POINT at = InitialPosition(w, h);
     HWND owner = nullptr;
-    if (Application && Application->MainForm && Application->MainForm != this)
+    if (PopupParent && PopupParent != this)
+        owner = PopupParent->Handle();
+    else if (Application && Application->MainForm && Application->MainForm != this)
         owner = Application->MainForm->Handle();
     WideString caption = ToWide(Caption());
     // Set first: the creation messages already go to the class's own procedure.
     ownClass_ = true;
-    HWND hwnd = CreateWindowExW(ex, ContainerClassName(), caption.c_str(), style, at.x, at.y, w, h, owner, nullptr,
+    HWND hwnd = CreateWindowExW(ex, ContainerClassName(), caption.c_str(), style, at.x, at.y, w, h, owner,
+                                menu ? menu->Items().Handle() : nullptr,
                                 GetModuleHandleW(nullptr), static_cast<TControl*>(this));
     if (!hwnd)
         RaiseLastOSError("Cannot create the window \"" + Caption() + "\"");
+    if (menu)
+        menu->AttachTo(hwnd);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(Font().Handle()), FALSE);
     CreateChildHandles();
+}
+
+POINT TForm::InitialPosition(int width, int height) const
+{
+    RECT area{Left(), Top(), Left() + width, Top() + height};
+    const TForm* over = nullptr;
+    switch (Position) {
+    case poDesigned:
+        return POINT{Left(), Top()};
+    case poScreenCenter:
+        area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        break;
+    case poDesktopCenter:
+        area.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        area.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        area.right = area.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        break;
+    case poOwnerFormCenter:
+        over = dynamic_cast<const TForm*>(Owner());
+        [[fallthrough]];
+    case poMainFormCenter:
+        if (!over && Application)
+            over = Application->MainForm;
+        if (over && over != this && over->HandleAllocated())
+            GetWindowRect(over->Handle(), &area);
+        else
+            area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        break;
+    }
+    return POINT{(area.left + area.right) / 2 - width / 2, (area.top + area.bottom) / 2 - height / 2};
+}
+
+TWindowState TForm::WindowState() const
+{
+    if (!HandleAllocated() || !IsWindowVisible(Handle()))
+        return stateToBe_;
+    if (IsZoomed(Handle()))
+        return wsMaximized;
+    return IsIconic(Handle()) ? wsMinimized : wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    // A hidden form takes the state when it is shown.
+    stateToBe_ = state;
+    if (HandleAllocated() && IsWindowVisible(Handle()))
+        ApplyWindowState();
+}
+
+void TForm::ApplyWindowState()
+{
+    const TWindowState state = std::exchange(stateToBe_, wsNormal);
+    ShowWindow(Handle(), state == wsMaximized ? SW_MAXIMIZE : state == wsMinimized ? SW_MINIMIZE : SW_RESTORE);
 }
 
 void TForm::FinishCreate()
@@ -126,7 +189,16 @@ void TForm::Show()
 {
     EnsureHandle();
     SetVisible(true);
+    if (stateToBe_ != wsNormal)
+        ApplyWindowState();
     SetForegroundWindow(Handle());
+    FocusActiveControl();
+}
+
+void TForm::FocusActiveControl()
+{
+    if (ActiveControl && ActiveControl->Visible() && ActiveControl->Enabled())
+        ActiveControl->SetFocus();
 }
 
 void TForm::Hide() { SetVisible(false); }
@@ -167,6 +239,19 @@ BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM lParam)
 
 } // namespace
 
+bool DialogKeyUnclaimed(const TControl& control, const MSG& msg, LRESULT code)
+{
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
+    const bool enter = msg.wParam == VK_RETURN;
+    if (enter && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return false;
+    for (const TControl* c = &control; c; c = c->Parent())
+        if (auto* form = dynamic_cast<const TForm*>(c))
+            return enter ? !form->DefaultButton : !form->CancelButton;
+    return true;
+}
+
 int TForm::ShowModal()
 {
     EnsureHandle();
@@ -178,8 +263,12 @@ int TForm::ShowModal()
     modal_ = true;
     ModalResult = mrNone;
     SetVisible(true);
+    if (stateToBe_ != wsNormal)
+        ApplyWindowState();
     SetForegroundWindow(Handle());
-    if (DefaultButton)
+    if (ActiveControl)
+        FocusActiveControl();
+    else if (DefaultButton)
         DefaultButton->SetFocus();
     if (Application && Application->OnModalShown)
         PostMessageW(Handle(), WM_QIR_MODALSHOWN, 0, 0);
@@ -217,9 +306,25 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && OnActivate)
-            PostMessageW(Handle(), WM_QIR_ACTIVATE, 0, 0);
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            TScreen::Instance().BringToFront(this);
+            if (OnActivate)
+                PostMessageW(Handle(), WM_QIR_ACTIVATE, 0, 0);
+        }
         break;
+    case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!(pos->flags & SWP_NOSIZE)) {
+            const TSizeConstraints& c = Constraints;
+            if (c.MaxWidth > 0)
+                pos->cx = std::min(pos->cx, c.MaxWidth);
+            if (c.MaxHeight > 0)
+                pos->cy = std::min(pos->cy, c.MaxHeight);
+            pos->cx = std::max(pos->cx, c.MinWidth);
+            pos->cy = std::max(pos->cy, c.MinHeight);
+        }
+        break;
+    }
     case WM_QIR_ACTIVATE:
         if (OnActivate)
             OnActivate(*this);
@@ -228,15 +333,25 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         if (Application && Application->OnModalShown)
             Application->OnModalShown(*this);
         return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
         if (!CloseQuery())
+            return 0;
+        TCloseAction action = modal_ ? caHide : caFree;
+        if (OnClose)
+            OnClose(*this, action);
+        if (action == caNone)
             return 0;
         if (modal_) {
             ModalResult = mrCancel;
             return 0;
         }
-        DestroyWindow(Handle());
+        switch (action) {
+        case caHide: Hide(); break;
+        case caMinimize: ShowWindow(Handle(), SW_MINIMIZE); break;
+        default: DestroyWindow(Handle()); break;
+        }
         return 0;
+    }
     case WM_DEVICECHANGE:
         ForwardDeviceChange(*this, wParam, lParam);
         return TRUE;
@@ -245,6 +360,16 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             return MAKELRESULT(GetDlgCtrlID(DefaultButton->Handle()), DC_HASDEFID);
         return 0;
     case WM_COMMAND:
+        if (lParam == 0 && HIWORD(wParam) == 0 && GetMenu(Handle())) {
+            // A menu command: its entry holds the item.
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_DATA;
+            if (GetMenuItemInfoW(GetMenu(Handle()), LOWORD(wParam), FALSE, &info) && info.dwItemData) {
+                reinterpret_cast<TMenuItem*>(info.dwItemData)->Click();
+                return 0;
+            }
+        }
         if (lParam == 0 || !TControl::FromHandle(HWND(lParam))) {
             if (LOWORD(wParam) == IDCANCEL && CancelButton && CancelButton->Enabled()) {
                 CancelButton->Click();
@@ -257,6 +382,9 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_DESTROY:
+        // The menu bar belongs to its menu component, not to the window.
+        if (GetMenu(Handle()))
+            SetMenu(Handle(), nullptr);
         if (!destroyed_) {
             destroyed_ = true;
             if (OnDestroy)

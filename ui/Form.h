@@ -8,8 +8,21 @@
 
 #include <functional>
 
-enum TBorderStyle { bsSizeable, bsDialog, bsSingle };
-enum TPosition { poDesigned, poScreenCenter };
+enum TBorderStyle { bsSizeable, bsDialog, bsSingle, bsNone };
+enum TFormStyle { fsNormal, fsStayOnTop };
+// What closing does to a form: nothing, hide it, destroy its window (a
+// modal form ends its loop and hides for anything but caNone).
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// Where a form first appears: where it was designed, or centred on the
+// screen, the desktop (all monitors), the main form or its owner form.
+enum TPosition { poDesigned, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// Limits of a form's size; 0 is no limit.
+struct TSizeConstraints {
+    int MinWidth = 0, MinHeight = 0;
+    int MaxWidth = 0, MaxHeight = 0;
+};
 
 class TButton;
 
@@ -30,15 +43,31 @@ public:
     ~TForm() override;
 
     using TCloseQueryEvent = std::function<void(TForm& sender, bool& canClose)>;
+    using TCloseEvent = std::function<void(TForm& sender, TCloseAction& action)>;
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TNotifyEvent OnActivate; // posted after the window became active
     TNotifyEvent OnDestroy;
     TCloseQueryEvent OnCloseQuery;
+    // After OnCloseQuery agreed; `action` comes in as caHide for a modal
+    // form and caFree for another.
+    TCloseEvent OnClose;
 
     TBorderStyle BorderStyle = bsSizeable;
+    TFormStyle FormStyle = fsNormal;
     TPosition Position = poDesigned;
     bool ShowInTaskBar = false;
+    // Kept by every change of size, the user's included.
+    TSizeConstraints Constraints;
+
+    // The name of the form's class, for code that tells kinds of forms apart.
+    virtual AnsiString ClassName() const { return "TForm"; }
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+    // The window the form belongs to and stays above; the main form when null.
+    TForm* PopupParent = nullptr;
+    // The control that takes the focus whenever the form is shown.
+    TControl* ActiveControl = nullptr;
 
     void SetClientSize(int width, int height);
     // Scales the client area (a centred form stays centred) with what is on it.
@@ -61,12 +90,22 @@ protected:
 
 private:
     void EnsureHandle();
+    POINT InitialPosition(int width, int height) const;
+    void ApplyWindowState();
+    void FocusActiveControl();
     bool CloseQuery();
     int clientWidth_ = 0, clientHeight_ = 0;
     bool modal_ = false;
     bool shownOnce_ = false;
     bool destroyed_ = false;
+    TWindowState stateToBe_ = wsNormal; // until the window exists
 };
+
+// Enter or Escape that no button of the control's form takes: Enter when
+// the form has no default button and the control (dialog code `code`) is no
+// push button, Escape when it has no cancel button. Such keys go to the
+// control itself instead of the dialog manager.
+bool DialogKeyUnclaimed(const TControl& control, const MSG& msg, LRESULT code);
 
 // Posted to a form itself: the activation handler runs outside WM_ACTIVATE,
 // so a long run inside it never nests in the system's activation.

@@ -17,6 +17,7 @@ using GdiObject = OwnedHandle<H, DeleteGdiObject>;
 using OwnedBitmap = GdiObject<HBITMAP>;
 using OwnedBrush = GdiObject<HBRUSH>;
 using OwnedFont = GdiObject<HFONT>;
+using OwnedPen = GdiObject<HPEN>;
 using OwnedRegion = GdiObject<HRGN>;
 
 struct DestroyIconHandle {

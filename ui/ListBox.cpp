@@ -1,5 +1,7 @@
 #include "ui/ListBox.h"
 
+#include <algorithm>
+
 void TListBox::FillCreateParams(CreateParamsW& p)
 {
     p.ClassName = L"LISTBOX";
@@ -87,6 +89,30 @@ void TListBox::EndUpdate()
         SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
         Invalidate();
     }
+}
+
+LRESULT TListBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // Owner-drawn rows cover their part of the list: erased first, it would
+    // show bare for a moment (until the rows come). Only the rest is erased.
+    if (msg == WM_ERASEBKGND && OwnerDrawFixed) {
+        RECT rest{};
+        GetClientRect(Handle(), &rest);
+        const int rows = Count() - TopIndex();
+        if (rows > 0)
+            rest.top = std::min<LONG>(rest.bottom, LONG(rows) * itemHeight_);
+        FillRect(HDC(wParam), &rest, CachedBrush(Color()));
+        return 1;
+    }
+    // Painted while held, the list would show its bare background, and keep
+    // showing it: the paint takes the region with it.
+    if (msg == WM_PAINT && updateCount_ > 0) {
+        DefaultProc(WM_SETREDRAW, TRUE, 0);
+        const LRESULT result = TControl::WndProc(msg, wParam, lParam);
+        DefaultProc(WM_SETREDRAW, FALSE, 0);
+        return result;
+    }
+    return TControl::WndProc(msg, wParam, lParam);
 }
 
 bool TListBox::Reflected(UINT msg, WPARAM, LPARAM lParam, LRESULT& result)

@@ -47,7 +47,8 @@ public:
     void SetScrollWidth(int width);
     int TopIndex() const;
 
-    // Holds the list from repainting while many lines change.
+    // Holds the list from repainting while many lines change. A paint that
+    // comes meanwhile (the list was uncovered) still draws the lines.
     void BeginUpdate();
     void EndUpdate();
 
@@ -59,6 +60,7 @@ public:
 protected:
     void FillCreateParams(CreateParamsW& p) override;
     void CreateWnd() override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void AddToWindow(const AnsiString& text);

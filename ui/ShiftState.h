@@ -3,6 +3,7 @@
 // the framework's shift-state set.
 #include <cstdint>
 #include <initializer_list>
+#include <windows.h>
 
 enum TShiftStateFlag : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
@@ -24,3 +25,29 @@ private:
     static constexpr uint8_t Bit(TShiftStateFlag f) { return uint8_t(1u << f); }
     uint8_t bits_ = 0;
 };
+
+// The modifier keys held now, and the mouse buttons of a mouse message's
+// key flags (MK_*) with them.
+inline TShiftState KeyboardShiftState()
+{
+    TShiftState s;
+    if (GetKeyState(VK_SHIFT) < 0)
+        s << ssShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        s << ssCtrl;
+    if (GetKeyState(VK_MENU) < 0)
+        s << ssAlt;
+    return s;
+}
+
+inline TShiftState MouseShiftState(WPARAM keys)
+{
+    TShiftState s = KeyboardShiftState();
+    if (keys & MK_LBUTTON)
+        s << ssLeft;
+    if (keys & MK_RBUTTON)
+        s << ssRight;
+    if (keys & MK_MBUTTON)
+        s << ssMiddle;
+    return s;
+}

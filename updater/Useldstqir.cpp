@@ -22,26 +22,11 @@ TFrm_SelDst* Frm_SelDst = nullptr;
 
 namespace {
 
-// Why a name is refused, as [reason][LangIF]: 0 Ukrainian, 1 Russian.
-enum NameReason { nrFolderEmpty, nrFolderTaken, nrLinkEmpty, nrLinkTaken };
-const char* const NameReasonTexts[4][2] = {
-    {"Не вказано назву теки оновленого ПК QIR", "Не указано название папки обновленного ПК QIR"},
-    {"Тека або файл з такою назвою вже існує:\r\n\"…\"", "Папка или файл с таким названием уже существует:\r\n\"…\""},
-    {"Не вказано назву ярлика на Робочому столі", "Не указано название ярлыка на Рабочем столе"},
-    {"Ярлик з такою назвою вже є на Робочому столі:\r\n\"…\"",
-     "Ярлык с таким названием уже есть на Рабочем столе:\r\n\"…\""}};
+// Why a name is refused: the text ids of the reasons.
+enum NameReason { nrFolderEmpty = 1228, nrFolderTaken = 1230, nrLinkEmpty = 1232, nrLinkTaken = 1234 };
 
-AnsiString ReasonText(NameReason reason, const AnsiString& arg = AnsiString())
-{
-    AnsiString text = NameReasonTexts[reason][LangIF == 1 ? 1 : 0];
-    size_t at = text.find(PlaceholderText);
-    if (at != AnsiString::npos)
-        text.replace(at, PlaceholderText.size(), arg);
-    return text;
-}
-
-// The question before giving up, as [LangIF].
-const char* const GiveUpTexts[2] = {"Відмовитися від виконання програми", "Отказаться от выполнение программы"};
+AnsiString ReasonText(NameReason reason) { return LoadLangStr(reason); }
+AnsiString ReasonText(NameReason reason, const AnsiString& name) { return FormatText1(reason, name); }
 
 void PaintRed(TControl& c)
 {
@@ -531,8 +516,8 @@ void TFrm_SelDst::FormCloseQuery(TForm&, bool& canClose)
 {
     if (ModalResult == mrOk)
         return;
-    const AnsiString question =
-        AnsiString(GiveUpTexts[LangIF == 1 ? 1 : 0]) + "\r\n" + ExtractFileName(ModuleFileName()) + "?";
+    // The question before giving up (text 1238), and the program's name.
+    const AnsiString question = LoadLangStr(1238) + "\r\n" + ExtractFileName(ModuleFileName()) + "?";
     if (AskYesNo(question)) {
         ModalResult = mrCancel;
     } else {

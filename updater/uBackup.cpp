@@ -255,32 +255,26 @@ private:
     std::map<AnsiString, FileFate> fates_;
 };
 
-// The log list is held from repainting during the copy; every way out lets
-// it repaint, resets the progress display and closes the routine's level.
+// Every way out of the copy resets the progress display and closes the
+// routine's level. (The log shows the copy's lines together with the
+// progress, a few times a second: drawing each line would cost more than
+// copying its file.)
 class CopyScope {
 public:
     explicit CopyScope(UpdateJob& job) : job_(job) { FLog->LogLevelDown(); }
     ~CopyScope()
     {
         job_.ItemNames.reset();
-        if (held_)
-            FLog->LBLog->EndUpdate();
         FLog->Lbl_Nfo->SetCaption("");
         FLog->PB_Total->SetPosition(FLog->PB_Total->Max());
         Application->ProcessMessages();
         FLog->LogLevelUp();
-    }
-    void HoldLog()
-    {
-        FLog->LBLog->BeginUpdate();
-        held_ = true;
     }
     CopyScope(const CopyScope&) = delete;
     CopyScope& operator=(const CopyScope&) = delete;
 
 private:
     UpdateJob& job_;
-    bool held_ = false;
 };
 
 void LogSkipped(const AnsiString& shown)
@@ -406,6 +400,5 @@ bool CopyProductFolder(UpdateJob& job)
     FLog->PB_Total->SetRange(0, job.FolderFiles->Count());
     FLog->PB_Total->SetPosition(0);
     FLog->AddLogLine(LoadLangStr(1142), lfEcho);
-    scope.HoldLog();
     return CopyPackageFiles(job, filter, fates) && MakeItemFolders(job);
 }

@@ -113,27 +113,10 @@ AnsiString Shown(const AnsiString& text)
     return shown;
 }
 
-// The texts of the reader's own refusals: they have no string resource.
-AnsiString BadVersionText(const AnsiString& version)
-{
-    return (LangIF == 1 ? AnsiString("Недопустимый номер редакции в обновлении: \"")
-                        : AnsiString("Неприпустимий номер редакції в оновленні: \"")) +
-           Shown(version) + "\"";
-}
-
-AnsiString BadNameText(const AnsiString& name)
-{
-    return (LangIF == 1 ? AnsiString("Недопустимое имя файла в обновлении: \"")
-                        : AnsiString("Неприпустиме ім'я файлу в оновленні: \"")) +
-           Shown(name) + "\"";
-}
-
-AnsiString DuplicateNameText(const AnsiString& name)
-{
-    return (LangIF == 1 ? AnsiString("Файл повторяется в обновлении: \"")
-                        : AnsiString("Файл повторюється в оновленні: \"")) +
-           Shown(name) + "\"";
-}
+// The texts of the reader's own refusals.
+AnsiString BadVersionText(const AnsiString& version) { return FormatText1(1222, Shown(version)); }
+AnsiString BadNameText(const AnsiString& name) { return FormatText1(1224, Shown(name)); }
+AnsiString DuplicateNameText(const AnsiString& name) { return FormatText1(1226, Shown(name)); }
 
 // Reads of the container that refuse any range outside [lo, hi): a length or
 // count from the file never moves a read, a seek or an allocation outside it.
@@ -181,30 +164,6 @@ private:
     int64_t hi_;
 };
 
-// Holds the log list from repainting while the items are listed; released
-// on every way out.
-class LogBracket {
-public:
-    ~LogBracket() { Close(); }
-    void Open()
-    {
-        if (!open_ && FLog) {
-            FLog->LBLog->BeginUpdate();
-            open_ = true;
-        }
-    }
-    void Close()
-    {
-        if (open_) {
-            open_ = false;
-            FLog->LBLog->EndUpdate();
-        }
-    }
-
-private:
-    bool open_ = false;
-};
-
 void ReadEntry(const unsigned char* b, ContainerEntry& e)
 {
     using namespace EntryLayout;
@@ -227,7 +186,7 @@ void ReadEntry(const unsigned char* b, ContainerEntry& e)
 // line to the caller.
 enum class IndexEnd { Read, Failed, Damaged, DamagedTrailer };
 
-IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, LogBracket& bracket, bool& allKnown)
+IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, bool& allKnown)
 {
     using namespace TrailerLayout;
     const int64_t S = fileSize;
@@ -298,7 +257,6 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
     RangeReader items(*job.ContainerStream, containerStart, tablePos);
     job.ItemWords.assign(n, 0);
     FLog->AddLogLine(FormatText1(1128, job.ModeName), lfInfo);
-    bracket.Open();
     std::map<AnsiString, uint8_t> seen; // upper-cased name -> kind of its first item
     std::set<std::pair<AnsiString, uint32_t>> variants; // upper-cased name and variant number
     ShortAliasCheck aliases(job.ProductDir);
@@ -354,7 +312,6 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, L
             return IndexEnd::Damaged;
         pos += e.StoredSize;
     }
-    bracket.Close();
     if (rejected) {
         allKnown = false;
         FLog->AddLogLine(LoadLangStr(1006), lfFail);
@@ -370,17 +327,14 @@ bool ReadContainerIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSi
     FLog->LogLevelDown();
     job.ItemNames = std::make_unique<TStringList>();
     FLog->AddLogLine(LoadLangStr(1120), lfStep);
-    LogBracket bracket;
     bool allKnown = true;
     IndexEnd end;
     try {
-        end = ReadIndex(job, containerStart, fileSize, bracket, allKnown);
+        end = ReadIndex(job, containerStart, fileSize, allKnown);
     } catch (const std::exception& ex) {
-        bracket.Close();
         FLog->AddLogLine(FormatText1(1040, ex.what()), lfError);
         end = IndexEnd::Failed;
     }
-    bracket.Close();
     if (end == IndexEnd::Damaged || end == IndexEnd::DamagedTrailer)
         FLog->AddLogLine(FormatText1(1036, ExtractFileName(job.ContainerStream->FileName())), lfError);
     if (end == IndexEnd::Failed || end == IndexEnd::Damaged)

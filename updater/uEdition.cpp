@@ -49,7 +49,7 @@ int32_t StrToInt(std::string_view s)
 {
     if (auto v = DecimalInt(s))
         return *v;
-    throw EConvertError("'" + AnsiString(s) + "' is not a valid integer value");
+    throw EConvertError(FormatText1(1236, s));
 }
 
 } // namespace

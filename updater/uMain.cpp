@@ -24,6 +24,9 @@ namespace {
 const char* const kBulletNames[4] = {"IMGKP", "IMGBP", "IMGGP", "IMGRP"};
 const TColor kLineColours[4] = {clWindowText, clBlue, clGreen, clRed};
 constexpr UINT_PTR ShowLinesTimer = 1;
+// Between the end button's picture and its caption, as on the library's
+// buttons with a picture.
+constexpr int EndButtonPictureGap = 4;
 
 enum LineColour { lcBlack = 0, lcBlue = 1, lcGreen = 2, lcRed = 3 };
 
@@ -101,7 +104,10 @@ TFLog::TFLog(TComponent* owner) : TForm(owner)
     LBLog = &Make<TListBox>(*this);
     LBLog->Name = "LBLog";
     LBLog->OwnerDrawFixed = true;
-    LBLog->IntegralHeight = true;
+    // The list fills its area: the system's own whole-row sizing shrinks
+    // it anew with every change of its item height or scroll bars and
+    // never gives the rows back.
+    LBLog->IntegralHeight = false;
     LBLog->SetParentColor(true);
     LBLog->SetAlign(alClient);
     LBLog->OnDrawItem = [this](TListBox& l, int i, HDC dc, const RECT& r, TOwnerDrawState st) {
@@ -189,7 +195,10 @@ void TFLog::AddLogLine(const AnsiString& text, LogFlags flags)
         LBLog->BeginUpdate();
         PB_Total->BeginUpdate();
         linesHeld_ = true;
-        SetTimer(Handle(), ShowLinesTimer, LogShowIntervalMs, nullptr);
+        // Shown as soon as the pace allows, by the timer when no later line
+        // comes first.
+        const DWORD since = GetTickCount() - linesShownAt_;
+        SetTimer(Handle(), ShowLinesTimer, since < LogShowIntervalMs ? LogShowIntervalMs - since : 1, nullptr);
     }
     LBLog->AddItem(shown, style);
     if (GetTickCount() - linesShownAt_ >= LogShowIntervalMs)
@@ -206,6 +215,9 @@ void TFLog::ShowLoggedLines()
     LBLog->SetItemIndex(LBLog->Count() - 1);
     LBLog->EndUpdate();
     PB_Total->EndUpdate();
+    // Painted now: the run's next line holds the list again long before the
+    // window gets to its paint.
+    LBLog->Update();
     linesShownAt_ = GetTickCount();
 }
 
@@ -294,6 +306,9 @@ void TFLog::FormActivate(TControl&)
     if (RunStarted)
         return;
     RunStarted = true;
+    // The run keeps the window busy from here on: the window is drawn whole
+    // before it starts.
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RunAndEnd();
 }
 
@@ -414,7 +429,7 @@ void TFLog::ShowEndButton()
     EndButton->SetBounds((Pn->ClientWidth() - 120) / 2, (Pn->ClientHeight() - height) / 2, 120, height);
     EndButton->OnClick = [this](TControl& s) { EndButtonClick(s); };
     EndButton->SetParent(Pn);
-    EndButton->SetIcon(picture.MakeIcon());
+    EndButton->SetIcon(picture.MakeIcon(EndButtonPictureGap));
     EndButton->SetDefault(true);
     EndButton->SetFocus();
 }

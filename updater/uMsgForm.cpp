@@ -4,10 +4,10 @@
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
-#include "ui/Label.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -33,7 +33,138 @@ TFont DialogFont()
     return font;
 }
 
+// Room left of and right of each line: smoothed letters spill a pixel
+// past their boxes.
+constexpr int InkSlack = 1;
+
+// One line of the message with the advance of each of its characters, as
+// measured.
+struct MeasuredLine {
+    WideString Text;
+    std::vector<int> Advances; // of each character
+    int Width = 0;             // up to the last ink of the line
+};
+
+MeasuredLine MeasureLine(HDC dc, const WideString& text)
+{
+    MeasuredLine line;
+    line.Text = text;
+    if (text.empty())
+        return line;
+    std::vector<int> ends(text.size());
+    int fit = 0;
+    SIZE size{};
+    GetTextExtentExPointW(dc, text.c_str(), int(text.size()), INT_MAX, &fit, ends.data(), &size);
+    line.Advances.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        line.Advances[i] = ends[i] - (i ? ends[i - 1] : 0);
+    line.Width = ends.back() + 2 * InkSlack;
+    ABC abc{};
+    if (GetCharABCWidthsW(dc, text.back(), text.back(), &abc) && abc.abcC < 0)
+        line.Width -= abc.abcC; // the last letter reaches past its advance
+    return line;
+}
+
+// The message, drawn by the dialog itself: each character exactly where
+// it was measured. (The system's own text drawing sets some letters
+// wider than its measuring says, and cut the end of the longest line.)
+class TMsgText : public TControl {
+public:
+    explicit TMsgText(TComponent* owner) : TControl(owner) { SetParentColor(true); }
+
+    std::vector<MeasuredLine> Lines;
+    int LineHeight = 0;
+
+    bool Reflected(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) override
+    {
+        if (msg != WM_DRAWITEM)
+            return false;
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        HDC dc = dis->hDC;
+        FillRect(dc, &dis->rcItem, CachedBrush(Color()));
+        HGDIOBJ old = SelectObject(dc, Font().Handle());
+        SetTextColor(dc, ColorToRGB(Font().Color));
+        SetBkMode(dc, TRANSPARENT);
+        int y = 0;
+        for (const MeasuredLine& line : Lines) {
+            if (!line.Text.empty())
+                ExtTextOutW(dc, InkSlack, y, 0, nullptr, line.Text.c_str(), UINT(line.Text.size()), line.Advances.data());
+            y += LineHeight;
+        }
+        SelectObject(dc, old);
+        result = TRUE;
+        return true;
+    }
+
+protected:
+    // A static control still, so that the message is its text.
+    void FillCreateParams(CreateParamsW& p) override
+    {
+        p.ClassName = L"STATIC";
+        p.Style |= SS_OWNERDRAW;
+    }
+};
+
+WideString ExpandTabs(const WideString& paragraph)
+{
+    WideString out;
+    for (wchar_t c : paragraph) {
+        if (c == L'\t')
+            out.append(8 - out.size() % 8, L' ');
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
+
+std::vector<WideString> WrapMessageLines(const WideString& text, int maxWidth,
+                                         const std::function<int(const WideString&)>& width)
+{
+    std::vector<WideString> lines;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find_first_of(L"\r\n", from);
+        if (end == WideString::npos)
+            end = text.size();
+        const WideString paragraph = ExpandTabs(text.substr(from, end - from));
+        from = end + (text.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+        if (end == text.size() && paragraph.empty() && !lines.empty())
+            break; // a closing line break starts no line
+        size_t start = 0;
+        for (;;) {
+            const WideString rest = paragraph.substr(start);
+            if (width(rest) <= maxWidth) {
+                lines.push_back(rest);
+                break;
+            }
+            size_t cut = WideString::npos;
+            for (size_t i = start + 1; i < paragraph.size(); ++i) {
+                if (paragraph[i] != L' ')
+                    continue;
+                if (width(paragraph.substr(start, i - start)) > maxWidth)
+                    break;
+                cut = i;
+            }
+            if (cut == WideString::npos) { // the first word alone is too wide
+                size_t n = 1;
+                while (start + n < paragraph.size() && width(paragraph.substr(start, n + 1)) <= maxWidth)
+                    ++n;
+                lines.push_back(paragraph.substr(start, n));
+                start += n;
+                continue;
+            }
+            const size_t last = paragraph.find_last_not_of(L' ', cut - 1);
+            lines.push_back(last == WideString::npos || last < start ? WideString()
+                                                                      : paragraph.substr(start, last + 1 - start));
+            start = paragraph.find_first_not_of(L' ', cut);
+            if (start == WideString::npos)
+                break;
+        }
+    }
+    return lines;
+}
 
 void TMsgForm::HelpButtonClick(TControl&)
 {
@@ -67,11 +198,19 @@ std::unique_ptr<TMsgForm> CreateMsgForm(const AnsiString& message, TMsgDlgType t
             buttonWidth = std::max(buttonWidth, canvas.TextWidth(ButtonCaption(TMsgDlgBtn(b))) + 8);
         }
 
-    RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-    WideString wide = ToWide(message);
-    SelectObject(canvas.Handle(), canvas.Font.Handle());
-    DrawTextW(canvas.Handle(), wide.c_str(), int(wide.size()), &textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-    int textWidth = textRect.right - textRect.left, textHeight = textRect.bottom - textRect.top;
+    // The message is measured where it wraps, and drawn as measured.
+    HDC dc = canvas.Handle();
+    SelectObject(dc, canvas.Font.Handle());
+    std::vector<MeasuredLine> lines;
+    for (const WideString& line : WrapMessageLines(ToWide(message), GetSystemMetrics(SM_CXSCREEN) / 2,
+                                                   [dc](const WideString& piece) { return MeasureLine(dc, piece).Width; }))
+        lines.push_back(MeasureLine(dc, line));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int lineHeight = metrics.tmHeight;
+    int textWidth = 0, textHeight = lineHeight * int(lines.size());
+    for (const MeasuredLine& line : lines)
+        textWidth = std::max(textWidth, line.Width);
 
     LPCWSTR iconId = IconOf(type);
     int iconTextWidth = textWidth, iconTextHeight = textHeight;
@@ -98,9 +237,10 @@ std::unique_ptr<TMsgForm> CreateMsgForm(const AnsiString& message, TMsgDlgType t
         form->IconImage = &image;
     }
 
-    auto& label = TComponent::Make<TLabel>(*form);
+    auto& label = TComponent::Make<TMsgText>(*form);
     label.Name = "Message";
-    label.WordWrap = true;
+    label.Lines = std::move(lines);
+    label.LineHeight = lineHeight;
     label.SetCaption(message);
     label.SetBounds(iconTextWidth - textWidth + hMargin, vMargin, textWidth, textHeight);
     label.SetParent(form.get());

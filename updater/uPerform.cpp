@@ -25,7 +25,7 @@ TFileStream& Recovery(UpdateJob& job)
 {
     // Nothing is changed that the recovery file could not undo.
     if (!job.RecoveryStream)
-        throw Exception("The recovery file is not open");
+        throw Exception(LoadLangStr(1202));
     return *job.RecoveryStream;
 }
 
@@ -200,30 +200,6 @@ bool CommitStep(UpdateJob& job)
     }) || Fail();
 }
 
-// The log list is held from repainting while the entries are applied; it
-// shows the new lines again on every way out.
-class HeldLogList {
-public:
-    HeldLogList() { FLog->LBLog->BeginUpdate(); }
-    ~HeldLogList()
-    {
-        if (!closed_)
-            FLog->LBLog->EndUpdate();
-    }
-    void Close()
-    {
-        FLog->PB_Total->SetPosition(FLog->PB_Total->Max());
-        FLog->LBLog->EndUpdate();
-        closed_ = true;
-        Application->ProcessMessages();
-    }
-    HeldLogList(const HeldLogList&) = delete;
-    HeldLogList& operator=(const HeldLogList&) = delete;
-
-private:
-    bool closed_ = false;
-};
-
 } // namespace
 
 bool PerformUpdate(UpdateJob& job)
@@ -231,13 +207,12 @@ bool PerformUpdate(UpdateJob& job)
     FLog->PB_Total->SetRange(0, int(std::min<size_t>(job.EntryList.size(), INT_MAX)));
     FLog->PB_Total->SetPosition(0);
     FLog->LogLevelDown();
-    bool ok;
-    {
-        HeldLogList held;
-        ok = ApplyEntries(job) && ConfigurationStep(job) && (job.SupplementMode || ShortcutStep(job)) &&
-             CommitStep(job);
-        held.Close();
-    }
+    // The log shows the entries' lines and the progress together, a few
+    // times a second (the window's own pace).
+    bool ok = ApplyEntries(job) && ConfigurationStep(job) && (job.SupplementMode || ShortcutStep(job)) &&
+              CommitStep(job);
+    FLog->PB_Total->SetPosition(FLog->PB_Total->Max());
+    Application->ProcessMessages();
     if (ok && job.SupplementMode) {
         ok = Guarded([&] {
             TStringList work;

@@ -35,7 +35,8 @@ bool SystemDeleteStream(const AnsiString& stream, DWORD& error)
 
 PrepareSystemCalls SystemCalls()
 {
-    return {[](DWORD ms) { Sleep(ms); }, SystemStreamExists, SystemDeleteStream};
+    // The window answers and shows the run's lines while the run waits.
+    return {[](DWORD ms) { Application->WaitProcessingMessages(ms); }, SystemStreamExists, SystemDeleteStream};
 }
 
 PrepareSystemCalls g_calls = SystemCalls();
@@ -229,6 +230,7 @@ bool Preparation::RecoverFailedRun()
     // The broken run had made every change: its result stands, and this
     // container has nothing left to do to the package.
     if (runFinished) {
+        FLog->AddLogLine(FormatText1(1200, name_), lfRecovery);
         job_.RunCancelled = true;
         return true;
     }
@@ -307,8 +309,10 @@ bool Preparation::SecondRecoveryCheck()
     if (FileExists(RecoveryFileName))
         FLog->AddLogLine(FormatText1(1022, RecoveryFileName), lfFail);
     // As after a replay with the backup folder: the broken run's result stands.
-    if (runFinished)
+    if (runFinished) {
+        FLog->AddLogLine(FormatText1(1200, name_), lfRecovery);
         job_.RunCancelled = true;
+    }
     return true;
 }
 

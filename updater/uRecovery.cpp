@@ -31,12 +31,12 @@ void WriteRecoveryLine(TFileStream& stream, const AnsiString& line)
 {
     for (char c : line)
         if (c == '\r' || c == '\n' || c == '\0')
-            throw EWriteError("Cannot write the recovery line \"" + line + "\" to \"" + stream.FileName() + "\"");
+            throw EWriteError(FormatText2(1212, line, stream.FileName()));
     AnsiString bytes = line + LineEnd;
     stream.Seek(0, SeekOrigin::End);
     stream.WriteBuffer(bytes.data(), bytes.size());
     if (!stream.Flush())
-        throw EWriteError("Cannot write to \"" + stream.FileName() + "\". " + SysErrorMessage(GetLastError()));
+        throw EWriteError(FormatText2(1214, stream.FileName(), SysErrorMessage(GetLastError())));
 }
 
 // Waits until what was written to the file is on the disk.
@@ -499,20 +499,11 @@ bool Replay::Run()
     return result_;
 }
 
-// Holds the log list from repainting and the log one level down for the
-// replay, on every way out.
+// Holds the log one level down for the replay, on every way out.
 class ReplayLogScope {
 public:
-    ReplayLogScope()
-    {
-        FLog->LogLevelDown();
-        FLog->LBLog->BeginUpdate();
-    }
-    ~ReplayLogScope()
-    {
-        FLog->LBLog->EndUpdate();
-        FLog->LogLevelUp();
-    }
+    ReplayLogScope() { FLog->LogLevelDown(); }
+    ~ReplayLogScope() { FLog->LogLevelUp(); }
     ReplayLogScope(const ReplayLogScope&) = delete;
     ReplayLogScope& operator=(const ReplayLogScope&) = delete;
 };
@@ -527,9 +518,9 @@ std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName)
 void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup)
 {
     if (target.find(Separator) != AnsiString::npos)
-        throw EWriteError("Cannot write the recovery line of \"" + target + "\"");
+        throw EWriteError(FormatText1(1216, target));
     if (!FlushFileToDisk(backup))
-        throw EWriteError("Cannot write \"" + backup + "\" to the disk. " + SysErrorMessage(GetLastError()));
+        throw EWriteError(FormatText2(1218, backup, SysErrorMessage(GetLastError())));
     WriteRecoveryLine(stream, "BF" + target + Separator + backup);
 }
 

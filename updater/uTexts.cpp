@@ -9,8 +9,6 @@
 #include <iterator>
 #include <windows.h>
 
-const AnsiString PlaceholderText = "…";
-
 std::function<AnsiString()> ApplicationTitle = DefaultApplicationTitle;
 
 AnsiString DefaultApplicationTitle()
@@ -18,52 +16,18 @@ AnsiString DefaultApplicationTitle()
     return ChangeFileExt(ExtractFileName(ModuleFileName()), "");
 }
 
-AnsiString LoadLangStr(int id)
-{
-    UINT resId = UINT(LangIF != 0 ? id : id + 1);
-    // With a zero buffer size the system hands out the resource's own
-    // read-only text and its length, so no text is ever cut short.
-    const wchar_t* text = nullptr;
-    int n = LoadStringW(GetModuleHandleW(nullptr), resId, reinterpret_cast<LPWSTR>(&text), 0);
-    if (n <= 0 || !text)
-        return {};
-    return ToAnsi(std::wstring_view(text, size_t(n)));
-}
+AnsiString LoadLangStr(int id) { return LoadLangResource(id); }
 
-namespace {
-
-void FillPlaceholder(AnsiString& text, std::string_view arg)
-{
-    size_t pos = text.find(PlaceholderText);
-    if (pos == AnsiString::npos) {
-        text += ' ';
-        text += arg;
-    } else {
-        text.replace(pos, PlaceholderText.size(), arg);
-    }
-}
-
-} // namespace
-
-AnsiString FormatText1(int id, std::string_view a1)
-{
-    AnsiString text = LoadLangStr(id);
-    FillPlaceholder(text, a1);
-    return text;
-}
+AnsiString FormatText1(int id, std::string_view a1) { return FillPlaceholders(LoadLangStr(id), {a1}); }
 
 AnsiString FormatText2(int id, std::string_view a1, std::string_view a2)
 {
-    AnsiString text = FormatText1(id, a1);
-    FillPlaceholder(text, a2);
-    return text;
+    return FillPlaceholders(LoadLangStr(id), {a1, a2});
 }
 
 AnsiString FormatText3(int id, std::string_view a1, std::string_view a2, std::string_view a3)
 {
-    AnsiString text = FormatText2(id, a1, a2);
-    FillPlaceholder(text, a3);
-    return text;
+    return FillPlaceholders(LoadLangStr(id), {a1, a2, a3});
 }
 
 AnsiString ButtonCaption(TMsgDlgBtn kind)

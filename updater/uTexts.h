@@ -1,16 +1,15 @@
 #pragma once
-// The updater's bilingual texts: string resources 1000-1173, the Russian text
-// at the even id and the Ukrainian one at the next odd id. Callers pass the
-// even id; "…" in a text marks where an argument goes.
+// The updater's bilingual texts: string resources 1000-1173 and the texts
+// of its own refusals and failures from 1200 on, the Russian text at the
+// even id and the Ukrainian one at the next odd id. Callers pass the even
+// id; "…" in a text marks where an argument goes.
+#include "messages/Utslang.h" // PlaceholderText
 #include "rtl/AnsiString.h"
 #include "ui/MsgDlgTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
-
-// The placeholder character "…" (0x85 in code page 1251).
-extern const AnsiString PlaceholderText;
 
 // The text of the id in the language of LangIF (0 Ukrainian, any other value
 // Russian); empty when the resource is missing.

@@ -22,7 +22,7 @@ public:
     Inflater(TFileStream& in, std::vector<unsigned char>& input) : in_(in), input_(input)
     {
         if (inflateInit2(&z_, 15) != Z_OK)
-            throw EZDecompressionError("zlib: inflateInit2 failed");
+            throw EZDecompressionError(LoadLangStr(1204));
     }
     ~Inflater() { inflateEnd(&z_); }
     Inflater(const Inflater&) = delete;
@@ -37,7 +37,7 @@ public:
             if (z_.avail_in == 0) {
                 size_t n = in_.Read(input_.data(), input_.size());
                 if (n == 0)
-                    throw EZDecompressionError("zlib: unexpected end of the stream");
+                    throw EZDecompressionError(LoadLangStr(1206));
                 z_.next_in = input_.data();
                 z_.avail_in = uInt(n);
             }
@@ -45,7 +45,7 @@ public:
             if (ret == Z_STREAM_END)
                 ended_ = true;
             else if (ret != Z_OK)
-                throw EZDecompressionError(AnsiString("zlib: ") + (z_.msg ? z_.msg : "data error"));
+                throw EZDecompressionError(FormatText1(1208, AnsiString("zlib: ") + (z_.msg ? z_.msg : "data error")));
         }
         return count - z_.avail_out;
     }
@@ -86,7 +86,7 @@ bool InflateEntryToFile(UpdateJob& job, const AnsiString& fileName, uint32_t pos
     // All that was expected is written: the stream must end right here.
     unsigned char probe;
     if (inflater.Read(&probe, 1) != 0 || !inflater.Ended())
-        throw EZDecompressionError("zlib: the stream holds more data than expected");
+        throw EZDecompressionError(LoadLangStr(1210));
     return true;
 }
 

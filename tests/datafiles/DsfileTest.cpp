@@ -32,7 +32,6 @@ private:
     static inline int asked_ = 0;
 };
 
-int Number(const std::optional<Exception>& e) { return e ? e->HelpContext : -1; }
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -65,7 +64,7 @@ TEST(Dsfile, OpenModesFollowTheirTable)
             WriteBytes(file, "old");
         Answer answer(c.yes);
         auto e = Raised([&] { SFile f(file, ZFileMode(c.mode)); });
-        EXPECT_EQ(Number(e), c.raised) << "mode " << c.mode << " exists " << c.exists;
+        EXPECT_EQ(RaisedNumber(e), c.raised) << "mode " << c.mode << " exists " << c.exists;
         if (e) {
             EXPECT_EQ(e->Message, file);
         }
@@ -86,21 +85,21 @@ TEST(Dsfile, ModesRefuseTheWrongDirection)
     char buf[16];
     {
         SFile f(file, zfm_Read);
-        EXPECT_EQ(Number(Raised([&] { f.SWrite("x", 1); })), 18);
-        EXPECT_EQ(Number(Raised([&] { f.SWrite(AnsiString("line")); })), 18);
-        EXPECT_EQ(Number(Raised([&] { f.SReWrite(0, "x", 1); })), 18);
+        EXPECT_EQ(RaisedNumber(Raised([&] { f.SWrite("x", 1); })), 18);
+        EXPECT_EQ(RaisedNumber(Raised([&] { f.SWrite(AnsiString("line")); })), 18);
+        EXPECT_EQ(RaisedNumber(Raised([&] { f.SReWrite(0, "x", 1); })), 18);
         EXPECT_EQ(f.SRead(buf, 4), 4);
         EXPECT_FALSE(f.SPRead(buf, 10));
         EXPECT_EQ(f.LastRead(), 6u);
     }
     {
         SFile f(file, zfm_ShareRead);
-        EXPECT_EQ(Number(Raised([&] { f.SWrite("x", 1); })), 99); // the system refuses
+        EXPECT_EQ(RaisedNumber(Raised([&] { f.SWrite("x", 1); })), 99); // the system refuses
     }
     for (ZFileMode mode : {zfm_CreateAsk, zfm_Create}) {
         Answer yes(true);
         SFile f(file, mode);
-        EXPECT_EQ(Number(Raised([&] { f.SRead(buf, 1); })), 17);
+        EXPECT_EQ(RaisedNumber(Raised([&] { f.SRead(buf, 1); })), 17);
     }
 }
 
@@ -117,7 +116,7 @@ TEST(Dsfile, BytesTextsAndRewritesLandWhereTheySay)
         EXPECT_EQ(f.Tell(), 13u);
         EXPECT_EQ(f.SReWrite(1, "BC", 2), 2);
         EXPECT_EQ(f.Tell(), 13u); // moved to the end, not back
-        EXPECT_EQ(Number(Raised([&] { f.SReWrite(14, "x", 1); })), 18);
+        EXPECT_EQ(RaisedNumber(Raised([&] { f.SReWrite(14, "x", 1); })), 18);
         f.Seek(-2, FILE_END);
         EXPECT_EQ(f.Tell(), 11u);
         f.Flush();
@@ -147,7 +146,7 @@ TEST(Dsfile, CopyKeepsTheObjectOnItsOwnFile)
     EXPECT_EQ(f.Tell(), 3u);
     f.SWrite("d", 1);
     auto e = Raised([&] { f.CopyTo(dir / "nofolder\\copy.dat"); });
-    ASSERT_EQ(Number(e), 99);
+    ASSERT_EQ(RaisedNumber(e), 99);
     EXPECT_NE(e->Message.find(file + "=>" + dir / "nofolder\\copy.dat"), AnsiString::npos);
     EXPECT_FALSE(f.IsOpen());
     unsigned long pos = 2;
@@ -207,7 +206,7 @@ TEST(Dsfile, RecordLengthsAreCheckedAndTheDataAlwaysEndsInsideTheBuffer)
         WRec rec;
         rec.data[UseLenRec] = 'X';
         auto e = Raised([&] { EXPECT_TRUE(f.WRead(&rec)); });
-        EXPECT_EQ(Number(e), c.raised) << c.length;
+        EXPECT_EQ(RaisedNumber(e), c.raised) << c.length;
         if (e) {
             EXPECT_EQ(e->Message, file + c.message);
         } else {
@@ -218,7 +217,7 @@ TEST(Dsfile, RecordLengthsAreCheckedAndTheDataAlwaysEndsInsideTheBuffer)
     WriteBytes(file, RecordBytes(1, EmptyAdr, "123456") + EndRecordBytes());
     SFile f(file, zfm_Read);
     WRec small(4);
-    EXPECT_EQ(Number(Raised([&] { f.WRead(&small); })), 11);
+    EXPECT_EQ(RaisedNumber(Raised([&] { f.WRead(&small); })), 11);
 }
 
 TEST(Dsfile, DeadRecordsThatPointInACircleOrOutsideTheFileAreRefused)
@@ -229,12 +228,12 @@ TEST(Dsfile, DeadRecordsThatPointInACircleOrOutsideTheFileAreRefused)
     {
         SFile f(file, zfm_Read);
         WRec rec;
-        EXPECT_EQ(Number(Raised([&] { f.WRead(&rec); })), 10);
+        EXPECT_EQ(RaisedNumber(Raised([&] { f.WRead(&rec); })), 10);
     }
     WriteBytes(file, RecordBytes(0x80, 5000, "abc") + EndRecordBytes());
     SFile f(file, zfm_Read);
     WRec rec;
-    EXPECT_EQ(Number(Raised([&] { f.WRead(&rec); })), 10);
+    EXPECT_EQ(RaisedNumber(Raised([&] { f.WRead(&rec); })), 10);
 }
 
 TEST(Dsfile, WrittenRecordsHaveTheirPrefixFieldByField)
@@ -266,7 +265,7 @@ TEST(Dsfile, OpenWaitsOutASharingViolationFiveTimesThenReports)
     auto start = std::chrono::steady_clock::now();
     auto e = Raised([&] { SFile f(file, zfm_Read); });
     double waited = SecondsSince(start);
-    ASSERT_EQ(Number(e), 99);
+    ASSERT_EQ(RaisedNumber(e), 99);
     EXPECT_NE(e->Message.find("[Win=00000020]"), AnsiString::npos) << e->Message;
     EXPECT_EQ(e->Message.rfind(file + "#(", 0), 0u) << e->Message;
     EXPECT_GE(waited, 1.2);
@@ -290,6 +289,6 @@ TEST(Dsfile, AnyOtherOpenErrorEndsTheTriesAtOnce)
     auto start = std::chrono::steady_clock::now();
     auto e = Raised([&] { SFile f(file, zfm_Create); });
     EXPECT_LT(SecondsSince(start), 0.2);
-    ASSERT_EQ(Number(e), 99);
+    ASSERT_EQ(RaisedNumber(e), 99);
     EXPECT_NE(e->Message.find("[Win=00000003]"), AnsiString::npos) << e->Message;
 }

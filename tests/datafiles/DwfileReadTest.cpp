@@ -1,6 +1,7 @@
 // Record files: opening, positioning and reading chains.
 #include "datafiles/Dwfile.h"
 
+#include "../support/RecordFileReader.h"
 #include "../support/RecordFileWriter.h"
 #include "../support/TempFolder.h"
 #include "rtl/FileUtils.h"
@@ -11,9 +12,6 @@
 #include <functional>
 
 namespace {
-
-int Number(const std::optional<Exception>& e) { return e ? e->HelpContext : -1; }
-AnsiString Data(const WRec& rec) { return AnsiString(rec.data, rec.len); }
 
 // Overwrites bytes of a file that others hold open with sharing, as
 // another program would.
@@ -84,12 +82,12 @@ TEST(DwfileRead, ACompositeFileReadsLogicalFileByLogicalFile)
     } chain[] = {{"one", 1, f.one}, {"two", 2, f.two}, {"three", 3, f.three}, {"four", 4, f.four}};
     for (const auto& r : chain) {
         ASSERT_TRUE(file.WRead(&rec)) << r.data;
-        EXPECT_EQ(Data(rec), r.data);
+        EXPECT_EQ(RecData(rec), r.data);
         EXPECT_EQ(rec.kind, r.kind);
         EXPECT_EQ(file.Adr, r.adr) << r.data;
     }
     EXPECT_FALSE(file.WRead(&rec));
-    EXPECT_EQ(Data(rec), "@");
+    EXPECT_EQ(RecData(rec), "@");
     EXPECT_EQ(file.Adr, f.end);
     EXPECT_EQ(file.Ofs, f.end);
 
@@ -102,14 +100,14 @@ TEST(DwfileRead, ACompositeFileReadsLogicalFileByLogicalFile)
 
     file.WOpen_file(3);
     ASSERT_TRUE(file.WRead(&rec));
-    EXPECT_EQ(Data(rec), "a");
+    EXPECT_EQ(RecData(rec), "a");
     ASSERT_TRUE(file.WRead(&rec));
-    EXPECT_EQ(Data(rec), "b");
+    EXPECT_EQ(RecData(rec), "b");
     EXPECT_FALSE(file.WRead(&rec));
 
     file.WOpen_file(0);
     ASSERT_TRUE(file.WRead(&rec));
-    EXPECT_EQ(Data(rec), "5-3.10.3");
+    EXPECT_EQ(RecData(rec), "5-3.10.3");
 }
 
 TEST(DwfileRead, AddressFormsTellWhereReadingGoesOn)
@@ -122,10 +120,10 @@ TEST(DwfileRead, AddressFormsTellWhereReadingGoesOn)
 
     unsigned long adr = f.two;
     ASSERT_TRUE(file.WRead(&rec, adr));
-    EXPECT_EQ(Data(rec), "two");
+    EXPECT_EQ(RecData(rec), "two");
     EXPECT_EQ(adr, f.two + 10); // the record physically behind, skipped or not
     ASSERT_TRUE(file.WRead(&rec, adr));
-    EXPECT_EQ(Data(rec), "three");
+    EXPECT_EQ(RecData(rec), "three");
     EXPECT_EQ(adr, f.gone);
 
     adr = f.one + 10; // the deleted record
@@ -138,7 +136,7 @@ TEST(DwfileRead, AddressFormsTellWhereReadingGoesOn)
     EXPECT_EQ(rec.data[0], 't');
 
     ASSERT_TRUE(file.WRead(f.four, &rec));
-    EXPECT_EQ(Data(rec), "four");
+    EXPECT_EQ(RecData(rec), "four");
 
     EXPECT_EQ(file.GetNextAdr(f.three), f.gone);
     EXPECT_EQ(file.GetNextAdr(f.one + 10), f.two + 10);
@@ -148,15 +146,15 @@ TEST(DwfileRead, AddressFormsTellWhereReadingGoesOn)
 
     EXPECT_FALSE(Raised([&] { file.WSeek(file.FileLen); }));
     auto past = Raised([&] { file.WSeek(file.FileLen + 1); });
-    ASSERT_EQ(Number(past), 10);
+    ASSERT_EQ(RaisedNumber(past), 10);
     EXPECT_EQ(past->Message, dir / "c.qir" + "|" + IntToStr(file.FileLen + 1));
     auto empty = Raised([&] { file.WSeek(EmptyAdr); });
-    ASSERT_EQ(Number(empty), 10);
+    ASSERT_EQ(RaisedNumber(empty), 10);
     EXPECT_EQ(empty->Message, dir / "c.qir" + "|-1");
 
     WRec small(3); // a buffer too small for the record is not written past
     auto tooSmall = Raised([&] { file.WRead(f.four, &small); });
-    ASSERT_EQ(Number(tooSmall), 11);
+    ASSERT_EQ(RaisedNumber(tooSmall), 11);
     EXPECT_EQ(tooSmall->Message, dir / "c.qir" + "|( 4)|3|" + IntToHex(f.four, 8));
 }
 
@@ -238,7 +236,7 @@ TEST(DwfileRead, DamagedChainsEndInAnErrorNeverInALoopOrStaleBytes)
                 if (!file.WRead(&rec))
                     return;
         });
-        EXPECT_EQ(Number(e), c.number) << c.what;
+        EXPECT_EQ(RaisedNumber(e), c.number) << c.what;
         if (e && c.message) {
             EXPECT_EQ(e->Message, name + c.message(w)) << c.what;
         }
@@ -259,7 +257,7 @@ TEST(DwfileRead, AFileShorterThanItsHeaderSaysIsRefused)
         WRec rec;
         file.WOpen_file(0);
         auto e = Raised([&] { file.WRead(&rec); });
-        ASSERT_EQ(Number(e), 11);
+        ASSERT_EQ(RaisedNumber(e), 11);
         EXPECT_EQ(e->Message, name + "|( 6)|6|" + IntToHex(a, 8));
     }
 
@@ -278,7 +276,7 @@ TEST(DwfileRead, AFileShorterThanItsHeaderSaysIsRefused)
     for (const auto& h : headers) {
         WriteBytes(name, h.bytes);
         auto e = Raised([&] { WFile file(name, true); });
-        ASSERT_EQ(Number(e), 0) << h.what;
+        ASSERT_EQ(RaisedNumber(e), 0) << h.what;
         EXPECT_EQ(e->Message, h.message);
     }
 }
@@ -308,7 +306,7 @@ TEST(DwfileRead, LogicalFileNumbersAreCheckedAgainstTheTable)
     };
     for (const auto& k : cases) {
         auto e = Raised(k.call);
-        ASSERT_EQ(Number(e), 0) << k.message;
+        ASSERT_EQ(RaisedNumber(e), 0) << k.message;
         EXPECT_EQ(e->Message, k.message);
     }
     EXPECT_EQ(composite.RLenLogFile(3), 8);
@@ -351,7 +349,7 @@ TEST(DwfileRead, OpenModesOfBothForms)
         EXPECT_EQ(read.Ofs, 0u);
         WRec rec;
         ASSERT_TRUE(read.WRead(&rec));
-        EXPECT_EQ(Data(rec), "abc");
+        EXPECT_EQ(RecData(rec), "abc");
         EXPECT_FALSE(read.WRead(&rec));
     }
     {
@@ -366,7 +364,7 @@ TEST(DwfileRead, OpenModesOfBothForms)
     for (const AnsiString& bad : {AnsiString("@"), RecordBytes(0, NoNext, "abc"), AnsiString()}) {
         WriteBytes(s, bad);
         auto e = Raised([&] { WFile append(s, zfm_Append); });
-        ASSERT_EQ(Number(e), 0);
+        ASSERT_EQ(RaisedNumber(e), 0);
         EXPECT_EQ(e->Message, "Файл " + s + " не оканчивается записью конца файла: дозапись невозможна");
         EXPECT_EQ(ReadBytes(s), bad);
     }
@@ -376,7 +374,7 @@ TEST(DwfileRead, OpenModesOfBothForms)
     WRec rec;
     ASSERT_TRUE(cut.WRead(&rec));
     auto e = Raised([&] { cut.WRead(&rec); });
-    ASSERT_EQ(Number(e), 10);
+    ASSERT_EQ(RaisedNumber(e), 10);
     EXPECT_EQ(e->Message, s + "|10");
 }
 
@@ -399,11 +397,11 @@ TEST(DwfileRead, ReReadHeaderTakesWhatAnotherObjectWrote)
     EXPECT_EQ(reader.FileLen, FileSizeOf(name));
     reader.WOpen_file(2);
     ASSERT_TRUE(reader.WRead(&rec));
-    EXPECT_EQ(Data(rec), LeBytes(5, 2) + "новое");
+    EXPECT_EQ(RecData(rec), LeBytes(5, 2) + "новое");
 
     // A count the file cannot hold is refused before it sizes the table.
     PatchShared(name, 4, LeBytes(0x10000000, 4));
-    EXPECT_EQ(Number(Raised([&] { reader.ReReadHeader(); })), 0);
+    EXPECT_EQ(RaisedNumber(Raised([&] { reader.ReReadHeader(); })), 0);
     EXPECT_EQ(reader.FileCount, 3u);
     // A count that grew within the file: the table grows with it.
     PatchShared(name, 4, LeBytes(4, 4));

@@ -3,6 +3,7 @@
 #include "datafiles/Dwfile.h"
 
 #include "../support/MessageBoxWatch.h"
+#include "../support/RecordFileReader.h"
 #include "../support/RecordFileWriter.h"
 #include "../support/TempFolder.h"
 #include "datafiles/Dcfg.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-int Number(const std::optional<Exception>& e) { return e ? e->HelpContext : -1; }
-AnsiString Data(const WRec& rec) { return AnsiString(rec.data, rec.len); }
-
 // Three logical files: the version record, two records, one record.
 AnsiString SampleFile()
 {
@@ -29,23 +27,6 @@ AnsiString SampleFile()
     w.LogicalFile(1, {"old one", "old two"});
     w.LogicalFile(2, {"keep"});
     return w.Bytes();
-}
-
-std::vector<AnsiString> ReadLogical(WFile& file, unsigned long n)
-{
-    std::vector<AnsiString> out;
-    WRec rec;
-    file.WOpen_file(n);
-    while (file.WRead(&rec))
-        out.push_back(Data(rec));
-    return out;
-}
-
-// Opened shared when another object holds the file open with sharing.
-std::vector<AnsiString> ReadLogical(const AnsiString& name, unsigned long n, bool shared = false)
-{
-    WFile file(name, shared ? char(2) : char(1));
-    return ReadLogical(file, n);
 }
 
 // The file after a commit of chain as logical file n: the chain appended at
@@ -160,7 +141,7 @@ TEST(DwfileWrite, MisusedRewritesCommitThePendingFileAndReportIt)
             file.WCreat_file(1);
             file.WWrite(char(0), 3, "new");
             auto e = Raised([&] { k.misuse(file); });
-            ASSERT_EQ(Number(e), 0) << k.what;
+            ASSERT_EQ(RaisedNumber(e), 0) << k.what;
             EXPECT_EQ(e->Message, k.message) << k.what;
             if (k.committed) {
                 EXPECT_EQ(file.CreatNum, EmptyAdr) << k.what;
@@ -202,7 +183,7 @@ TEST(DwfileWrite, MisusedRewritesCommitThePendingFileAndReportIt)
     };
     for (const auto& r : refusals) {
         auto e = Raised(r.call);
-        ASSERT_EQ(Number(e), 0) << r.message;
+        ASSERT_EQ(RaisedNumber(e), 0) << r.message;
         EXPECT_EQ(e->Message, r.message);
     }
     EXPECT_EQ(composite.CreatNum, EmptyAdr);
@@ -246,7 +227,7 @@ TEST(DwfileWrite, WritersRefuseRecordsTheFormatCannotHold)
             if (c.refusal.empty()) {
                 EXPECT_FALSE(e) << (e ? e->Message : "");
             } else {
-                ASSERT_EQ(Number(e), 0) << c.refusal;
+                ASSERT_EQ(RaisedNumber(e), 0) << c.refusal;
                 EXPECT_EQ(e->Message, c.refusal);
             }
         }
@@ -254,7 +235,7 @@ TEST(DwfileWrite, WritersRefuseRecordsTheFormatCannotHold)
         // The small buffer's length is checked against the buffer.
         WRec small(4);
         small.len = 10;
-        EXPECT_EQ(Number(Raised([&] { file.WWrite(&small); })), 0);
+        EXPECT_EQ(RaisedNumber(Raised([&] { file.WWrite(&small); })), 0);
     }
     EXPECT_EQ(ReadBytes(name), RecordBytes(1, NoNext, AnsiString(20000, 'a')) + RecordBytes(0x80, NoNext, "@") +
                                    RecordBytes(0, NoNext, LeBytes(19998, 2) + AnsiString(19998, 't')) +
@@ -316,7 +297,7 @@ TEST(DwfileWrite, ClearingAndEditingWriteInPlace)
         EXPECT_EQ(file.WWriteEdit(&rec), 0);
         EXPECT_EQ(file.WWriteEdit(&rec), 9);
         FillRecord(rec, 2, "@");
-        EXPECT_EQ(Number(Raised([&] { file.WWriteEdit(&rec); })), 0);
+        EXPECT_EQ(RaisedNumber(Raised([&] { file.WWriteEdit(&rec); })), 0);
     }
     EXPECT_EQ(ReadBytes(name), cleared + RecordBytes(2, 0x01020304, "ed") + RecordBytes(2, 0x01020304, "ed"));
 }
@@ -400,7 +381,7 @@ TEST(DwfileWrite, AFailingCloseInADestructorIsReportedNotThrown)
     file.WCreat_file(1);
     file.WWrite(char(0), 3, "new");
     auto e = Raised([&] { file.WClose(); });
-    ASSERT_EQ(Number(e), 0);
+    ASSERT_EQ(RaisedNumber(e), 0);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReadBytes(name), before);
     EXPECT_FALSE(FileExists(name + "$$"));
@@ -416,10 +397,10 @@ TEST(DwfileWrite, AFailedTemporaryFileLeavesNoRewritePending)
     MessageBoxWatch boxes("no-temporary-file");
     {
         WFile file(name);
-        EXPECT_EQ(Number(Raised([&] { file.WCreat_file(1); })), 99);
+        EXPECT_EQ(RaisedNumber(Raised([&] { file.WCreat_file(1); })), 99);
         EXPECT_EQ(file.CreatNum, EmptyAdr);
         auto e = Raised([&] { file.WClose_file(1, true); });
-        ASSERT_EQ(Number(e), 0);
+        ASSERT_EQ(RaisedNumber(e), 0);
         EXPECT_EQ(e->Message, "Закрытие файла невозможно для несуществующего файла TMP$");
     }
     EXPECT_TRUE(boxes.Seen().empty()); // nothing was pending at the close
@@ -445,7 +426,7 @@ TEST(DwfileWrite, AWriteFailureDuringTheCommitKeepsTheOldLogicalFile)
         };
         auto e = Raised([&] { file.WClose_file(1, true); });
         SFileFault = nullptr;
-        ASSERT_EQ(Number(e), 99) << failAt;
+        ASSERT_EQ(RaisedNumber(e), 99) << failAt;
         EXPECT_NE(e->Message.find("[Win=0000001D]"), AnsiString::npos) << e->Message;
         EXPECT_EQ(file.CreatNum, EmptyAdr) << failAt;
         EXPECT_FALSE(FileExists(name + "$$")) << failAt;
@@ -475,7 +456,7 @@ TEST(DwfileWrite, AReopenThatFailsIsReported)
         SFileFault = [&](const SFile& f, SFileCall call) { return call == SFileCall::Open && f.Name() == name; };
         auto e = Raised([&] { file.WClose_file(1, true); });
         SFileFault = nullptr;
-        ASSERT_EQ(Number(e), 99);
+        ASSERT_EQ(RaisedNumber(e), 99);
         EXPECT_EQ(e->Message.rfind(name + "#(", 0), 0u) << e->Message;
         EXPECT_NE(e->Message.find("[Win=00000005]"), AnsiString::npos) << e->Message;
         EXPECT_EQ(file.CreatNum, EmptyAdr);
@@ -537,7 +518,7 @@ TEST(DwfileWrite, TheVersionRecordIsKeptInLogicalFileZero)
         }
     }
     // A version the format cannot hold leaves the old one and nothing pending.
-    EXPECT_EQ(Number(Raised([&] { file.ChangeVersion(""); })), 0);
+    EXPECT_EQ(RaisedNumber(Raised([&] { file.ChangeVersion(""); })), 0);
     EXPECT_EQ(file.CreatNum, EmptyAdr);
     EXPECT_EQ(ReadLogical(file, 0), std::vector<AnsiString>{"5-3.10.2"});
     WFileOutErr = WFileOutWar = nullptr;

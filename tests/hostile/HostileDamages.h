@@ -314,8 +314,8 @@ inline std::vector<Field> ItemFields()
         add("SrcSize", false, plain(i, &ContainerItem::SrcSize), proved);
         add("SrcSum", false, plain(i, &ContainerItem::SrcSum), proved);
         add("DiffSize", false, plain(i, &ContainerItem::DiffSize),
-            whole ? proved : std::vector<AnsiString>{"...Произошел программный сбой (исключение) \"zlib: the stream "
-                                                     "holds more data than expected\"", W, W});
+            whole ? proved : std::vector<AnsiString>{"...Произошел программный сбой (исключение) \"Сжатые данные "
+                                                     "длиннее ожидаемого\"", W, W});
         add("DiffSum", false, plain(i, &ContainerItem::DiffSum), proved);
         add("DstSize", false, plain(i, &ContainerItem::DstSize),
             whole ? std::vector<AnsiString>{Unpacking, W, W} : std::vector<AnsiString>{W, W, W});
@@ -470,7 +470,7 @@ inline std::vector<Case> CorruptStreamCases()
         {"a stream that inflates to far more",
          payload(ItNewFolder, [](AnsiString& p) { p = Deflate(AnsiString(8 << 20, 'z')); }), Unpacking},
         {"a difference's stream corrupt", payload(ItBinDiff, [](AnsiString& p) { p[5] ^= 0x55; }),
-         "...Произошел программный сбой (исключение) \"zlib: incorrect data check\""},
+         "...Произошел программный сбой (исключение) \"Сжатые данные повреждены (zlib: incorrect data check)\""},
     };
 }
 

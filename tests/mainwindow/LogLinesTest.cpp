@@ -286,6 +286,42 @@ TEST(LogLines, TheListScrollsSidewaysAsFarAsItsWidestLine)
     w.log->Hide();
 }
 
+// Between the last row in view and the file label below the list lies
+// less than one row, before and after the sideways scroll bar comes.
+TEST(LogLines, TheListFillsItsAreaWithAndWithoutTheSidewaysScrollBar)
+{
+    LogWindow w;
+    w.ShowWithoutRun();
+    HWND list = w.log->LBLog->Handle();
+    const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(height, 0);
+    // Left blank: below the last whole row inside the list, and between
+    // the list and the panel (the list's border and scroll bar are no blank).
+    auto slack = [&] {
+        RECT client{}, frame{}, panel{};
+        GetClientRect(list, &client);
+        GetWindowRect(list, &frame);
+        GetWindowRect(w.log->Pn->Handle(), &panel);
+        return int(client.bottom % height) + int(panel.top - frame.bottom);
+    };
+    for (int i = 0; i < 60; ++i)
+        w.log->AddLogLine("строка " + IntToStr(i), lfPlain);
+    w.log->ShowLoggedLines();
+    PumpFor(50);
+    const bool sidewaysAtFirst = GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL;
+    EXPECT_FALSE(sidewaysAtFirst);
+    EXPECT_GE(slack(), 0);
+    EXPECT_LT(slack(), height);
+
+    w.log->AddLogLine("широкая " + AnsiString(200, 'W'), lfPlain);
+    w.log->ShowLoggedLines();
+    PumpFor(50);
+    EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_GE(slack(), 0);
+    EXPECT_LT(slack(), height);
+    w.log->Hide();
+}
+
 // The progress bar's position is held with the lines (the control draws
 // each position at once) and shown with them; without held lines it is
 // shown at once.

@@ -2,6 +2,7 @@
 // protocol file, the closing dialogs and the end button, as a person sees
 // them at the end of a success, a failure, a cancel and an exception.
 #include "Scopes.h"
+#include "Screenshot.h"
 #include "TempFolder.h"
 #include "WindowDriver.h"
 #include "messages/Utslang.h"
@@ -107,6 +108,45 @@ TEST_F(RunFrame, SuccessLogsTheFrameSavesTheProtocolAndAsksToStart)
     EXPECT_FALSE(log.RunUnsuccessful);
     EXPECT_TRUE(IsWindowVisible(log.EndButton->Handle()));
     EXPECT_FALSE(IsWindowVisible(log.PB_Total->Handle()));
+}
+
+// The end button's picture stands apart from its caption, as on every
+// button with a picture.
+TEST_F(RunFrame, TheEndButtonLeavesAGapBetweenItsPictureAndItsCaption)
+{
+    for (bool fail : {false, true}) {
+        DialogAnswerer answers;
+        answers.ThenClick("Нет"); // not started after a success
+        Run(Phases([fail](UpdateJob&) { return !fail; }));
+        TButton& end = *log_->EndButton;
+        const WindowPixels shot = CaptureWindow(end.Handle());
+        SaveScreenshot(shot, fail ? "end_button_error" : "end_button_ok");
+        // The columns with anything on the button's face, in its middle row
+        // band, inside the focus frame.
+        const int inside = 6;
+        const COLORREF face = shot.At(inside, shot.Height / 2);
+        std::vector<bool> ink(size_t(shot.Width), false);
+        for (int y = shot.Height / 2 - 4; y <= shot.Height / 2 + 4; ++y)
+            for (int x = inside; x < shot.Width - inside; ++x)
+                if (shot.At(x, y) != face)
+                    ink[size_t(x)] = true;
+        // Picture, gap, caption: the first run of ink is the picture.
+        int x = 0;
+        while (x < shot.Width && !ink[size_t(x)])
+            ++x;
+        const int pictureLeft = x;
+        while (x < shot.Width && ink[size_t(x)])
+            ++x;
+        const int pictureRight = x;
+        while (x < shot.Width && !ink[size_t(x)])
+            ++x;
+        EXPECT_GE(pictureRight - pictureLeft, 12) << (fail ? "error" : "ok");
+        EXPECT_LE(pictureRight - pictureLeft, 16) << (fail ? "error" : "ok");
+        EXPECT_GE(x - pictureRight, 4) << (fail ? "error" : "ok") << ": the caption touches the picture";
+        EXPECT_LT(x, shot.Width - inside) << "no caption";
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(RunFrame, FailedPreparationEndsWithTheErrorButtonAndTheRecoveryNotice)

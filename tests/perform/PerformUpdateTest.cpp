@@ -338,7 +338,7 @@ TEST(PerformUpdate, AFailedEntryStopsTheRunAndTheReplayRestoresThePackage)
     const Case cases[] = {
         {"a result of another sum", [](auto& items, auto&) { items[3].DstSum ^= 1; }, "BIN\\lib.dll", Failed},
         {"a corrupt difference raises", [](auto& items, auto&) { items[1].Payload = "not a zlib stream"; },
-         "EXE\\qir.exe", raised + "zlib: "},
+         "EXE\\qir.exe", raised + "Сжатые данные повреждены (zlib: "},
         {"a database of another edition line", [](auto&, auto& package) { package["DB\\base.qir"] = Db("3.11.1"); },
          "DB\\base.qir", Failed, "DB\\base.qir$S$"},
         {"a new file whose place is taken by a folder raises", [](auto& items, auto&) { items[4].Name = "BIN"; },

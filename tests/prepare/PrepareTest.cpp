@@ -349,7 +349,7 @@ TEST(Prepare, LeftoversOfAFailedRunAreRecoveredThenTheUserChooses)
 
 // A run broken off after its commit line had made every change: the next
 // start only cleans up and ends, without the question and without running
-// the container over the result once more.
+// the container over the result once more, and says so as its last line.
 TEST(Prepare, AFinishedRunIsOnlyCleanedUpAndTheStartEnds)
 {
     for (bool backupFolder : {true, false}) {
@@ -374,6 +374,9 @@ TEST(Prepare, AFinishedRunIsOnlyCleanedUpAndTheStartEnds)
         EXPECT_EQ(ReadFileTree(r.pkg), done);
         EXPECT_FALSE(r.job.RecoveryStream);
         EXPECT_TRUE(r.LoggedInOrder({"...Выполнение очистки и восстановления после неудачного запуска"}));
+        EXPECT_EQ(r.LastLines(1), std::vector<AnsiString>{r.Fill(
+                                      "...Предыдущее выполнение программы {C} было завершено, выполнена только "
+                                      "очистка после него")});
         EXPECT_FALSE(r.Logged("Подсчет дискового пространства, которое занимает ПК QIR-5"));
     }
 }

@@ -1,6 +1,8 @@
 #include "rtl/DateTime.h"
+#include "rtl/Exception.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 TEST(DateTime, EncodesAndDecodesTheFrameworksDayCount)
 {
@@ -32,4 +34,106 @@ TEST(DateTime, FormatsMillisecondsPaddedToThreeDigitsWithZzz)
     TDateTime t = EncodeDateTime(2026, 3, 7, 9, 5, 4, 7);
     EXPECT_EQ(FormatDateTime("nn ss zzz", t), "05 04 007");
     EXPECT_EQ(FormatDateTime("s.z", t), "4.7");
+}
+
+TEST(DateTime, MonthNamesComeFromTheUsersLocale)
+{
+    for (int month : {1, 5, 12}) {
+        wchar_t full[80] = {}, shortName[80] = {};
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME1 + month - 1, full, 80);
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVMONTHNAME1 + month - 1, shortName, 80);
+        ASSERT_NE(full[0], 0);
+        TDateTime t = EncodeDateTime(2024, month, 3);
+        EXPECT_EQ(FormatDateTime("dd MMMM yyyy", t), "03 " + ToAnsi(full) + " 2024");
+        EXPECT_EQ(FormatDateTime("d mmm", t), "3 " + ToAnsi(shortName));
+    }
+}
+
+TEST(DateTime, MAfterAnHourIsMinutes)
+{
+    TDateTime t = EncodeDateTime(2026, 3, 7, 9, 5, 4);
+    wchar_t sep[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIME, sep, 8);
+    const AnsiString colon = ToAnsi(sep);
+    EXPECT_EQ(FormatDateTime("hh:mm:ss", t), "09" + colon + "05" + colon + "04");
+    EXPECT_EQ(FormatDateTime("h m", t), "9 5");
+    // Any other field in between gives the month again.
+    EXPECT_EQ(FormatDateTime("hh dd.mm", t), "09 07.03");
+    EXPECT_EQ(FormatDateTime("mm hh", t), "03 09");
+}
+
+TEST(DateCore, LeapYearsFollowTheCenturyRule)
+{
+    struct Case {
+        int year, february;
+    } cases[] = {{1900, 28}, {2000, 29}, {2023, 28}, {2024, 29}, {2100, 28}, {2400, 29}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DaysInMonth(c.year, 2), c.february) << c.year;
+        TDateTime date = 0;
+        EXPECT_EQ(TryEncodeDate(c.year, 2, 29, date), c.february == 29) << c.year;
+    }
+    EXPECT_EQ(DaysInMonth(2025, 4), 30);
+    EXPECT_EQ(DaysInMonth(2025, 12), 31);
+}
+
+TEST(DateCore, EncodeDateRefusesDaysThatDoNotExist)
+{
+    const int bad[][3] = {{2023, 2, 29}, {2025, 4, 31}, {2025, 13, 1}, {2025, 0, 1}, {2025, 1, 0}, {0, 1, 1}};
+    for (auto& d : bad) {
+        TDateTime date = 123;
+        EXPECT_FALSE(TryEncodeDate(d[0], d[1], d[2], date)) << d[0] << "-" << d[1] << "-" << d[2];
+        EXPECT_EQ(date, 123); // untouched
+        EXPECT_THROW(EncodeDate(d[0], d[1], d[2]), EConvertError);
+    }
+    EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_DOUBLE_EQ(EncodeDate(1900, 1, 1), 2.0);
+    EXPECT_DOUBLE_EQ(EncodeDate(2024, 2, 29), 45351.0);
+}
+
+TEST(DateCore, WeekdaysCountFromMonday)
+{
+    struct Case {
+        int y, m, d, weekday;
+    } cases[] = {
+        {1899, 12, 30, 6}, // day 0 of the count: a Saturday
+        {1900, 1, 1, 1},   {2024, 1, 1, 1}, {2024, 9, 1, 7}, {2025, 3, 7, 5},
+        {1800, 1, 1, 3},   // before day 0
+        {2222, 12, 31, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DayOfTheWeek(EncodeDate(c.y, c.m, c.d)), c.weekday) << c.y << "-" << c.m << "-" << c.d;
+        // The time of day does not move the weekday.
+        EXPECT_EQ(DayOfTheWeek(EncodeDateTime(c.y, c.m, c.d, 23, 59)), c.weekday);
+    }
+}
+
+TEST(DateCore, IncMonthKeepsTheDayOrTakesTheMonthsLast)
+{
+    struct Case {
+        int y, m, d, months, ry, rm, rd;
+    } cases[] = {
+        {2024, 1, 31, 1, 2024, 2, 29},  {2023, 3, 31, -1, 2023, 2, 28}, {2024, 12, 15, 1, 2025, 1, 15},
+        {2025, 1, 15, -1, 2024, 12, 15}, {2025, 3, 31, -13, 2024, 2, 29}, {1900, 1, 10, -1, 1899, 12, 10},
+        {2025, 5, 31, 24, 2027, 5, 31},
+    };
+    for (const Case& c : cases) {
+        DateParts p = DecodeDateTime(IncMonth(EncodeDate(c.y, c.m, c.d), c.months));
+        EXPECT_EQ(p.Year * 10000 + p.Month * 100 + p.Day, c.ry * 10000 + c.rm * 100 + c.rd)
+            << c.y << "-" << c.m << "-" << c.d << " " << c.months;
+    }
+    DateParts t = DecodeDateTime(IncMonth(EncodeDateTime(2025, 1, 31, 14, 30), 1));
+    EXPECT_EQ(t.Hour, 14);
+    EXPECT_EQ(t.Minute, 30);
+}
+
+TEST(DateCore, ATestClockStandsStillUntilItIsTakenAway)
+{
+    SetClock([] { return EncodeDateTime(2025, 3, 7, 18, 45); });
+    EXPECT_DOUBLE_EQ(Now(), EncodeDateTime(2025, 3, 7, 18, 45));
+    EXPECT_DOUBLE_EQ(Today(), EncodeDate(2025, 3, 7));
+    EXPECT_EQ(DmyText(Now()), "07.03.2025");
+    SetClock({});
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    EXPECT_NEAR(Now(), EncodeDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond), 5.0 / 86400);
 }

@@ -43,3 +43,24 @@ TEST(StrUtils, NumberTexts)
     EXPECT_EQ(StrToIntDef("x", -1), -1);
     EXPECT_EQ(StrToIntDef("99999999999", -1), -1);
 }
+
+TEST(StrUtils, QuotingDoublesInnerQuotesAndDequotingUndoesIt)
+{
+    struct Case { const char* plain; const char* quoted; };
+    const Case cases[] = {
+        {"C:\\dir", "\"C:\\dir\""},
+        {"", "\"\""},
+        {"a \"b\" c", "\"a \"\"b\"\" c\""},
+        {"\"", "\"\"\"\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnsiQuotedStr(c.plain, '"'), c.quoted) << c.plain;
+        EXPECT_EQ(AnsiDequotedStr(c.quoted, '"'), c.plain) << c.quoted;
+    }
+    // Not quoted: unchanged; an unclosed quote runs to the end; what
+    // follows the closing quote is dropped.
+    EXPECT_EQ(AnsiDequotedStr("C:\\d\"x\"", '"'), "C:\\d\"x\"");
+    EXPECT_EQ(AnsiDequotedStr("\"C:\\dir", '"'), "C:\\dir");
+    EXPECT_EQ(AnsiDequotedStr("\"a\"b", '"'), "a");
+    EXPECT_EQ(AnsiQuotedStr("it's", '\''), "'it''s'");
+}

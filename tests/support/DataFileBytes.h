@@ -15,6 +15,13 @@ inline AnsiString RecordBytes(uint8_t kind, uint32_t next, const AnsiString& dat
 
 inline AnsiString EndRecordBytes() { return RecordBytes(0, 0xFFFFFFFFu, "@"); }
 
+// The bytes with some of them, from at on, replaced.
+inline AnsiString Patched(AnsiString bytes, uint32_t at, const AnsiString& with)
+{
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
 // A configuration file: the block (padded with zeros to 1492 bytes), then
 // each text as u16 length and bytes.
 inline AnsiString CfgFileBytes(const AnsiString& block, std::initializer_list<AnsiString> texts)

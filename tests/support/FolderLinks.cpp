@@ -2,6 +2,8 @@
 
 #include "rtl/LittleEndian.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 #include <windows.h>
 #include <winioctl.h>
@@ -11,6 +13,63 @@
 #endif
 
 namespace {
+
+// Runs a host program under Wine (Wine starts a host executable given by
+// its DOS name) with the options and the host names of the paths, and waits
+// until done() holds; false when this is not Wine or the program cannot be
+// started.
+bool RunOnHost(const char* program, const std::vector<const wchar_t*>& options, const std::vector<AnsiString>& dosPaths,
+               const std::function<bool()>& done)
+{
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    using DosName = wchar_t*(CDECL*)(const char*);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto unixName = reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"));
+    auto dosName = reinterpret_cast<DosName>(GetProcAddress(kernel, "wine_get_dos_file_name"));
+    if (!unixName || !dosName)
+        return false;
+    wchar_t* exe = dosName(program);
+    if (!exe)
+        return false;
+    std::wstring application = exe;
+    HeapFree(GetProcessHeap(), 0, exe);
+    std::wstring commandLine = L"\"" + application + L"\"";
+    for (const wchar_t* option : options)
+        commandLine += L" " + std::wstring(option);
+    for (const AnsiString& path : dosPaths) {
+        char* unix = unixName(ToWide(path).c_str());
+        if (!unix)
+            return false;
+        // Host names are UTF-8 in the tests' locales.
+        int n = MultiByteToWideChar(CP_UTF8, 0, unix, -1, nullptr, 0);
+        std::wstring wide(size_t(n > 0 ? n : 1), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, unix, -1, wide.data(), n);
+        HeapFree(GetProcessHeap(), 0, unix);
+        wide.resize(wcslen(wide.c_str()));
+        commandLine += L" \"" + wide + L"\"";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The handle of a host process does not wait for it: watch the result.
+    for (int i = 0; i < 500; ++i) {
+        if (done())
+            return true;
+        Sleep(10);
+    }
+    return done();
+}
+
+bool IsLink(const AnsiString& path)
+{
+    DWORD attr = AttributesOf(path);
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v) { SetLeU16(&b.at(at), v); }
 void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) { SetLeU32(&b.at(at), v); }
@@ -70,4 +129,25 @@ bool MakeSymbolicLink(const AnsiString& link, const AnsiString& target, bool fol
         return false;
     DWORD attr = GetFileAttributesW(ToWide(link).c_str());
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+DWORD AttributesOf(const AnsiString& path) { return GetFileAttributesW(ToWide(path).c_str()); }
+
+FolderLink::FolderLink(const AnsiString& link, const AnsiString& target) : link_(link)
+{
+    if (MakeJunction(link, target)) {
+        made_ = true;
+        return;
+    }
+    host_ = made_ = RunOnHost("/bin/ln", {L"-s"}, {target, link}, [&] { return IsLink(link); });
+}
+
+FolderLink::~FolderLink()
+{
+    if (!made_)
+        return;
+    if (!host_)
+        RemoveDirectoryW(ToWide(link_).c_str());
+    else
+        RunOnHost("/bin/rm", {}, {link_}, [&] { return AttributesOf(link_) == INVALID_FILE_ATTRIBUTES; });
 }

@@ -62,6 +62,12 @@ private:
 
 // Puts a record into a record buffer: kind, next, the data and its length.
 void FillRecord(WRec& rec, int8_t kind, const AnsiString& data, uint32_t next = NoNext);
+// The same, handing the buffer on.
+inline WRec* Filled(WRec& rec, const AnsiString& data, int8_t kind = 0)
+{
+    FillRecord(rec, kind, data);
+    return &rec;
+}
 
 // A composite file as it is made new: every logical file empty.
 AnsiString NewCompositeBytes(uint32_t count);

@@ -1,12 +1,14 @@
 #pragma once
 // Process-wide settings a test changes for a while and puts back at the end
 // of a scope: the interface languages, the current folder, the decimal
-// separator and the scale factor.
+// separator, the scale factor, the application's main form and the clock.
 #include "controls/UZLangBox.h"
 #include "messages/Utscale.h"
 #include "messages/Utslang.h"
+#include "rtl/DateTime.h"
 #include "rtl/FileUtils.h"
 #include "rtl/FormatSettings.h"
+#include "ui/Application.h"
 
 // IFaceLang alone: the language the bilingual controls take at creation.
 struct IFaceScope {
@@ -68,4 +70,19 @@ struct ScaleScope {
         xScaleSys::ActiveMonW = monW;
         xScaleSys::ActiveMonH = monH;
     }
+};
+
+// The application's main form; declare the scope after the form, so that
+// the form is no longer the main form when it is destroyed (which would end
+// the program's message loop).
+struct MainFormScope {
+    TForm* saved = Application->MainForm;
+    explicit MainFormScope(TForm* form) { Application->MainForm = form; }
+    ~MainFormScope() { Application->MainForm = saved; }
+};
+
+// The clock stands at a fixed moment until the scope ends.
+struct ClockScope {
+    explicit ClockScope(TDateTime now) { SetClock([now] { return now; }); }
+    ~ClockScope() { SetClock({}); }
 };

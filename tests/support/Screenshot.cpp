@@ -30,8 +30,18 @@ WindowPixels CaptureWindow(HWND hwnd)
 {
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     PumpFor(60); // the system shows what was painted a moment later
+    return CaptureWindowAsShown(hwnd);
+}
+
+WindowPixels CaptureWindowAsShown(HWND hwnd)
+{
     RECT r;
     GetWindowRect(hwnd, &r);
+    return CaptureScreenArea(r);
+}
+
+WindowPixels CaptureScreenArea(RECT r)
+{
     WindowPixels out;
     out.Width = r.right - r.left;
     out.Height = r.bottom - r.top;

@@ -26,6 +26,12 @@ POINT QuietScreenSpot(int slot);
 
 // The window's whole area as it is on screen now (repainted first).
 WindowPixels CaptureWindow(HWND hwnd);
+// The window's whole area exactly as a person sees it now, nothing
+// repainted: for another process's window in the middle of its work.
+WindowPixels CaptureWindowAsShown(HWND hwnd);
+// A part of the screen as it is now (several windows at once, in screen
+// coordinates; nothing is repainted).
+WindowPixels CaptureScreenArea(RECT area);
 // Saves the picture as screenshots\<name>.bmp beside the test program and
 // returns the file's path.
 AnsiString SaveScreenshot(const WindowPixels& picture, const AnsiString& name);

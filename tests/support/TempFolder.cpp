@@ -34,7 +34,9 @@ void RemoveTree(const AnsiString& folder)
     const AnsiString dir = WithBackslash(folder);
     for (const DirEntry& entry : DirectoryWalk(dir + "*")) {
         const AnsiString full = dir + entry.Name;
-        if (entry.IsFolder()) {
+        if (entry.IsFolder() && entry.IsReparsePoint()) {
+            RemoveDirectoryW(ToWide(full).c_str()); // the link alone, never what it points to
+        } else if (entry.IsFolder()) {
             RemoveTree(full);
         } else {
             SetFileAttributesW(ToWide(full).c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -21,7 +21,8 @@ private:
     AnsiString path_;
 };
 
-// Removes a folder tree, read-only files included.
+// Removes a folder tree, read-only files included; links in it are removed
+// as links, what they point to is left alone.
 void RemoveTree(const AnsiString& folder);
 
 // Replaces the file with exactly these bytes.
@@ -31,3 +32,5 @@ AnsiString ReadBytes(const AnsiString& file);
 
 // The library's exception that f raised, or nothing when it returned.
 std::optional<Exception> Raised(const std::function<void()>& f);
+// The message number of what Raised caught; -1 when nothing was raised.
+inline int RaisedNumber(const std::optional<Exception>& e) { return e ? e->HelpContext : -1; }

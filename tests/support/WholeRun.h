@@ -15,6 +15,7 @@
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
 #include "updater/Uroutines.h"
+#include "updater/uPrepare.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,24 @@ inline std::vector<AnsiString> FileLines(const AnsiString& file)
         lines.push_back(list[i]);
     return lines;
 }
+
+// The package's main program holds its mutex while it runs.
+struct HeldMutex {
+    HANDLE handle;
+    explicit HeldMutex(const AnsiString& mainExe)
+        : handle(CreateMutexW(nullptr, TRUE, ToWide(ProductMutexName(mainExe)).c_str()))
+    {
+    }
+    void Release()
+    {
+        if (handle) {
+            ReleaseMutex(handle);
+            CloseHandle(handle);
+            handle = nullptr;
+        }
+    }
+    ~HeldMutex() { Release(); }
+};
 
 // ---- the destination dialog, used through its controls -----------------
 

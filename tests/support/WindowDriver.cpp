@@ -85,7 +85,7 @@ SeenDialog ReadDialog(HWND dialog)
             if (SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
                 seen.DefaultButton = TextOf(child);
         } else if (SameText(cls, "Static")) {
-            if (GetWindowLongW(child, GWL_STYLE) & SS_ICON) {
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
                 seen.HasIcon = true;
                 continue;
             }

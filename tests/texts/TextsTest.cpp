@@ -1,11 +1,17 @@
+#include "TempFolder.h"
+#include "datafiles/Dcfg.h"
 #include "messages/Utslang.h"
 #include "rtl/AnsiString.h"
+#include "rtl/FileStream.h"
 #include "ui/Gdi.h"
+#include "updater/uEdition.h"
+#include "updater/uRecovery.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <windows.h>
 
 namespace {
@@ -18,6 +24,9 @@ const int kTextIds[] = {
     1092, 1094, 1096, 1098, 1100, 1102, 1104, 1106, 1108, 1110, 1116, 1118, 1120, 1122,
     1124, 1126, 1128, 1130, 1132, 1134, 1136, 1138, 1140, 1142, 1144, 1146, 1148, 1150,
     1152, 1154, 1156, 1158, 1160, 1162, 1164, 1166, 1168, 1170, 1172,
+    // The updater's own texts beside the table.
+    1200, 1202, 1204, 1206, 1208, 1210, 1212, 1214, 1216, 1218, 1220, 1222, 1224, 1226,
+    1228, 1230, 1232, 1234, 1236, 1238,
 };
 
 // Texts whose Ukrainian slot holds the Russian text itself.
@@ -133,6 +142,59 @@ TEST_F(Texts, FormatFillsPlaceholdersInOrderAndAppendsTheRest)
     EXPECT_EQ(FormatText1(1048, "x"), " x");
     LangIF = 0;
     EXPECT_EQ(FormatText2(1024, "a", "b"), "Неможливо перейменувати \"a\" на \"b\"");
+}
+
+// Failures that the run logs after text 1040 (or that the library raises)
+// come in the language of the run, as the table's texts do.
+TEST_F(Texts, TheProgramsOwnFailureTextsFollowTheLanguage)
+{
+    TempFolder dir;
+    auto raised = [](const std::function<void()>& step) -> AnsiString {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(nothing raised)";
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        const char* rus;
+        const char* ukr;
+    };
+    const AnsiString recovery = dir / "qir_3.10.3.txt";
+    const AnsiString cfg = dir / "cfg.qir";
+    const Case cases[] = {
+        {"a version part that is no number", [] { VersionToNumber("3.1x.2"); }, "\"1x\" не является целым числом",
+         "\"1x\" не є цілим числом"},
+        {"a recovery line that would break the file's lines",
+         [&] {
+             TFileStream stream(recovery, fmCreate);
+             RecordNewFile(stream, "a\r\nb");
+         },
+         "Невозможно записать строку восстановления \"Fa\r\nb\" в \"", "Неможливо записати рядок відновлення \"Fa\r\nb\" до \""},
+        {"a configuration text too long for its field",
+         [&] {
+             const AnsiString saved = Cfg.Texts[3];
+             Cfg.Texts[3] = AnsiString(s_Cfg::MaxTextLen + 1, 'x');
+             struct Restore {
+                 const AnsiString& saved;
+                 ~Restore() { Cfg.Texts[3] = saved; }
+             } restore{saved};
+             WriteCfg(cfg);
+         },
+         ": текст 3 длиннее 65535 байт", ": текст 3 довший за 65535 байт"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int lang : {1, 0}) {
+            LangIF = lang;
+            const AnsiString text = raised(c.step);
+            const AnsiString want = lang ? c.rus : c.ukr;
+            EXPECT_NE(text.find(want), AnsiString::npos) << text;
+        }
+    }
 }
 
 TEST_F(Texts, ButtonCaptionsAreRussianOnlyForLanguageOne)

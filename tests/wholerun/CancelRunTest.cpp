@@ -74,24 +74,6 @@ TEST(WholeRunCancel, AtTheAntivirusQuestionTheNewFolderGoes)
     ExpectNothingChanged(b, lines);
 }
 
-// The package's main program holds its mutex while it runs.
-struct HeldMutex {
-    HANDLE handle;
-    explicit HeldMutex(const AnsiString& mainExe)
-        : handle(CreateMutexW(nullptr, TRUE, ToWide(ProductMutexName(mainExe)).c_str()))
-    {
-    }
-    void Release()
-    {
-        if (handle) {
-            ReleaseMutex(handle);
-            CloseHandle(handle);
-            handle = nullptr;
-        }
-    }
-    ~HeldMutex() { Release(); }
-};
-
 // Tried at once and after 1, 2 and 3 seconds, then asked; each Yes tries
 // once more. The question comes before the configuration is read.
 TEST(WholeRunCancel, WhileTheMainProgramRunsTheRetriesEndInTheQuestion)
