@@ -168,8 +168,8 @@ bool TxParser::PlaceCharacter(const char*& pos, eFmtBreakRules rule)
         SpaceOffset = OffsetOf(pos);
         SpaceFrag = line.FragCount();
         SpaceDecor = CurDecor;
+        SpaceBearing = RightBearing;
     }
-    RightBearing = BearingC(ch);
     TxFragment& frag = Maker.CurFrag();
     const bool lineEmpty = frag.Length == 0 && line.FragCount() == 0;
     if (frag.Length == 0) {
@@ -185,6 +185,9 @@ bool TxParser::PlaceCharacter(const char*& pos, eFmtBreakRules rule)
     if ((WrapPending && lineEmpty) || PenX + Advance(ch) - BearingC(ch) <= MaxWidth) {
         ++frag.Length;
         PenX += Advance(ch);
+        // Only a character that stands on the line decides where its ink
+        // ends: one that did not fit, or a font changed since, must not.
+        RightBearing = BearingC(ch);
         ++pos;
         WrapPending = false;
         return true;
@@ -203,7 +206,7 @@ bool TxParser::PlaceCharacter(const char*& pos, eFmtBreakRules rule)
             PenX = SavedX;
             open.Length = uint16_t(SpaceOffset - open.Start);
             pos = Text + SpaceOffset;
-            RightBearing = SpaceOffset > 0 ? BearingC((unsigned char)Text[SpaceOffset - 1]) : 0;
+            RightBearing = SpaceBearing;
             CurDecor = SpaceDecor;
             SpaceOffset = 0;
             if (rule == efbr_WordCut)

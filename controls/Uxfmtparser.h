@@ -91,7 +91,7 @@ private:
     int LineHeight = 0; // text height of the applied font plus the superscript allowance
     int PenX = 0;
     int MaxWidth = 0;
-    int RightBearing = 0;
+    int RightBearing = 0; // of the last character placed on the line
     TxDefEnv Env;
     TxDecor AppliedDecor = 0;
     const char* Text = nullptr;
@@ -105,6 +105,7 @@ private:
     uint16_t SpaceOffset = 0; // its offset
     unsigned SpaceFrag = 0;   // the line's fragment count at it
     TxDecor SpaceDecor = 0;   // the attributes in force at it
+    int SpaceBearing = 0;     // right bearing of the character before it, in its own font
     // The current line was begun by a wrap and holds nothing yet: its first
     // character is placed whether it fits or not, and a "#" here breaks no
     // second time.

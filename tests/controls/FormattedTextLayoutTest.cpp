@@ -123,6 +123,9 @@ TEST(FormattedTextLayout, CentreAndRightShiftALineByItsFreeSpace)
          Aligned(eha_Right)},
         {"a command aligns its own line; the next begins with the environment's", "\xA6Rab#cd", 27,
          efbr_WordWrap, {"7[ab]", "0[cd]"}},
+        // "-" overhangs by 1: its ink ends at the width, not 1 before it.
+        {"a line ended by a space that does not fit is aligned by its last ink", "ab- cd", 30, efbr_WordWrap,
+         {"5[ab-]", "10[cd]"}, false, Aligned(eha_Right)},
         {"L, J and Z", "\xA6Lab#\xA6Jcd#\xA6Zef", 27, efbr_WordWrap, {"0[ab]", "0[cd]", "3[ef]"}, false,
          Aligned(eha_Center)},
     };
