@@ -7,6 +7,7 @@
 #include "Screenshot.h"
 #include "WindowDriver.h"
 #include "controls/NZText.h"
+#include "ui/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +336,35 @@ TEST(FormattedTextControl, PaintingPutsEachAttributeWhereTheLinesSay)
     EXPECT_EQ(p.At(0, p.Height / 2), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(p.At(1, p.Height / 2), GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_GT(p.Count(GetSysColor(COLOR_BTNSHADOW), rc), p.Width);
+}
+
+// The baseline offset of a script, and the font and colour it selects.
+TEST(FormattedTextControl, SelDecorSelectsTheDecorsFontAndColourAndOffsetsItsScript)
+{
+    struct ScriptCase {
+        TxDecor decor;
+        int offset;
+        int points;
+    } cases[] = {
+        {0, 0, 8},
+        {xdScript.With(0, efsc_Upscript), -5, 5},                          // 2 x 8 / 3, raised by it
+        {xdScript.With(0, efsc_Downscript), 3, 6},                         // 5 + 1; (8 - 6) + (6 + 3) / 6
+        {xdScript.With(xdFontNum.With(0, efn_Font1), efsc_Downscript), 5, 8}, // 12: (12 - 8) + (8 + 3) / 6
+        {xdColor.With(xdStyle.With(0, efs_BoldItalic), xclt_Red), 0, 8},
+    };
+    MemoryDC dc;
+    for (const ScriptCase& c : cases) {
+        EXPECT_EQ(TNZText::SelDecor(dc.Get(), c.decor), c.offset) << c.decor;
+        HFONT font = HFONT(GetCurrentObject(dc.Get(), OBJ_FONT));
+        LOGFONTW lf{};
+        GetObjectW(font, sizeof lf, &lf);
+        TFont expected;
+        expected.SetSize(c.points);
+        EXPECT_EQ(lf.lfHeight, expected.Height) << c.decor;
+        const bool boldItalic = xdStyle.Of(c.decor) == efs_BoldItalic;
+        EXPECT_EQ(lf.lfItalic != 0, boldItalic);
+        EXPECT_EQ(lf.lfWeight >= FW_BOLD, boldItalic);
+        EXPECT_EQ(GetTextColor(dc.Get()), p_x_FntDta->ColorOf(c.decor));
+        EXPECT_EQ(GetBkMode(dc.Get()), TRANSPARENT);
+    }
 }

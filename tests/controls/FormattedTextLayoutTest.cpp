@@ -277,4 +277,12 @@ TEST(FormattedTextLayout, LineHeightsFollowTheFontsOnTheLine)
     ASSERT_EQ(lines.Count, 1u);
     EXPECT_EQ(lines[0].Height, 5 + 4 + 8 / 3);
     EXPECT_EQ(lines.VAlign, 1);
+
+    // One that starts in subscript allows room below: (8 - 6) + (8 + 3) / 6.
+    env.Decor = xdScript.With(0, efsc_Downscript);
+    parser.Init(measurer, &table, &env);
+    parser.Parse("a", 100, efbr_WordWrap);
+    lines = parser.RLines();
+    ASSERT_EQ(lines.Count, 1u);
+    EXPECT_EQ(lines[0].Height, 6 + 4 + 3);
 }
