@@ -91,6 +91,11 @@ TEST(FormattedTextLayout, BreakRulesEndAndWrapLinesWhereTheySay)
         {"cutting back before a fragment boundary drops the later fragment, and the text after the space "
          "is read again in the attributes it had",
          "ab cd\xA6" "Befgh", 65, efbr_WordWrap, {"0[ab]", "0[cd] 20[efg]:0002", "0[h]:0002"}},
+        // I turns bold into bold italic but bold italic into italic: read
+        // again over the attributes of the break point it would flip.
+        {"a style command read again after a cut-back starts from the attributes at the space",
+         "ab cd\xA6Iefgh", 80, efbr_WordWrap, {"0[ab]:0002", "0[cd]:0002 24[efgh]:0003"}, false,
+         TxDefEnv{.Decor = efs_Bold}},
     };
     for (const LayoutCase& c : cases)
         Check(c);
