@@ -292,17 +292,26 @@ void TEditRk::vEditKeyDown(TControl&, WORD& key, TShiftState shift)
         else
             Accept(vEdit->Text());
         break;
+    default:
+        EditingKey(TransKey(key, shift), key);
+        break;
+    }
+}
+
+bool TEditRk::EditingKey(uint16_t code, WORD& key)
+{
+    switch (code) {
     case kkEsc:
         Cancel();
-        break;
+        return true;
     case kkCtrlV:
     case kkShiftInsert:
-        // Pasted only through the checked path, never by the edit itself.
+        // Pasted only through the checked path, never by the control itself.
         mPasteClick(*mPaste);
         key = 0;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -344,15 +353,8 @@ void TEditRk::vMemoKeyDown(TControl&, WORD& key, TShiftState shift)
             key = 0;
         }
         break;
-    case kkEsc:
-        Cancel();
-        break;
-    case kkCtrlV:
-    case kkShiftInsert:
-        mPasteClick(*mPaste);
-        key = 0;
-        break;
     default:
+        EditingKey(TransKey(key, shift), key);
         break;
     }
 }

@@ -10,6 +10,7 @@
 #include "rtl/StringList.h"
 #include "ui/Form.h"
 
+#include <cstdint>
 #include <functional>
 #include <windows.h>
 
@@ -102,6 +103,8 @@ private:
     void Accept(const AnsiString& value);
     void Cancel();
     bool EndsWithComma(const AnsiString& text) const;
+    // Esc, Ctrl+V and Shift+Insert in the edit and the memo; true when taken.
+    bool EditingKey(uint16_t code, WORD& key);
     AnsiString memoShown_;  // the memo's text as FormShow left it
     bool memoWraps_ = false; // the memo's own Enter accepts
 };

@@ -93,23 +93,7 @@ struct EditorRun {
 
 // Keys as the keyboard gives them to the focused control: a key down (with
 // the modifiers held while it is handled) or typed characters.
-void Key(WORD vk, TShiftState mods = {})
-{
-    BYTE state[256];
-    GetKeyboardState(state);
-    BYTE held[256];
-    memcpy(held, state, sizeof held);
-    if (mods.Contains(ssCtrl))
-        held[VK_CONTROL] = 0x80;
-    if (mods.Contains(ssShift))
-        held[VK_SHIFT] = 0x80;
-    SetKeyboardState(held);
-    HWND target = GetFocus();
-    PostMessageW(target, WM_KEYDOWN, vk, 1);
-    PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
-    PumpFor(60);
-    SetKeyboardState(state);
-}
+void Key(WORD vk, TShiftState mods = {}) { PressKeyHeld(GetFocus(), vk, mods); }
 
 void Type(const AnsiString& text)
 {

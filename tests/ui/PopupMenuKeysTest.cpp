@@ -47,19 +47,7 @@ struct MenuWindow {
         edit.SetFocus();
         PumpFor(50);
     }
-    void Key(WORD vk, bool ctrl = false)
-    {
-        BYTE state[256], held[256];
-        GetKeyboardState(state);
-        memcpy(held, state, sizeof held);
-        if (ctrl)
-            held[VK_CONTROL] = 0x80;
-        SetKeyboardState(held);
-        PostMessageW(edit.Handle(), WM_KEYDOWN, vk, 1);
-        PostMessageW(edit.Handle(), WM_KEYUP, vk, 0xC0000001);
-        PumpFor(60);
-        SetKeyboardState(state);
-    }
+    void Key(WORD vk, bool ctrl = false) { PressKeyHeld(edit.Handle(), vk, ctrl ? TShiftState{ssCtrl} : TShiftState{}); }
 };
 
 TEST(PopupMenuKeys, AShortCutRunsItsItemBeforeTheControlSeesTheKey)
