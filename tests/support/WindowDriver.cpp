@@ -5,6 +5,7 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -126,6 +127,24 @@ void PressKey(HWND dialog, WORD vk)
         target = dialog;
     PostMessageW(target, WM_KEYDOWN, vk, 1);
     PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+}
+
+void PressKeyHeld(HWND target, WORD vk, TShiftState mods)
+{
+    BYTE state[256], held[256];
+    GetKeyboardState(state);
+    memcpy(held, state, sizeof held);
+    if (mods.Contains(ssCtrl))
+        held[VK_CONTROL] = 0x80;
+    if (mods.Contains(ssShift))
+        held[VK_SHIFT] = 0x80;
+    if (mods.Contains(ssAlt))
+        held[VK_MENU] = 0x80;
+    SetKeyboardState(held);
+    PostMessageW(target, WM_KEYDOWN, vk, 1);
+    PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+    PumpFor(60);
+    SetKeyboardState(state);
 }
 
 DialogAnswerer::DialogAnswerer()

@@ -34,6 +34,10 @@ HWND FindButton(HWND dialog, const AnsiString& caption);
 bool ClickButton(HWND dialog, const AnsiString& caption);
 // Posts a key to the focused control of the dialog, as the keyboard would.
 void PressKey(HWND dialog, WORD vk);
+// Posts a key down and up to the window with the modifiers of mods held
+// (Shift, Ctrl, Alt in the thread's key state) and handles it here, so
+// that the window reads the modifiers while it handles the key.
+void PressKeyHeld(HWND target, WORD vk, TShiftState mods);
 
 // Answers the modal dialogs of a test in order. Each answer sees the dialog
 // and acts on it; every dialog is recorded. A dialog with no answer left is
