@@ -251,11 +251,11 @@ bool TQIRSaveOpen::OpenDialog(const AnsiString& filter)
     return RunOpen();
 }
 
-bool TQIRSaveOpen::OpenDialogEx(const AnsiString& filter, THideItem hideItem, void* data)
+// For one run: pOpenDialogClose takes the handlers away again.
+void TQIRSaveOpen::InstallItemFilter(THideItem hideItem, void* data)
 {
     HideItem = std::move(hideItem);
     HideItemData = data;
-    OpenDlg->Options &= ~DWORD(OFN_ALLOWMULTISELECT);
     if (bWinVer6) {
         OpenDlg->OnIncludeItem = [this](const OFNOTIFYEXW& notice, bool& include) {
             pOpenDialogIncludeItem(notice, include);
@@ -265,6 +265,12 @@ bool TQIRSaveOpen::OpenDialogEx(const AnsiString& filter, THideItem hideItem, vo
         OpenDlg->OnFolderChange = [this](TOpenDialog& sender) { pOpenDialogFolderChange(sender); };
     }
     OpenDlg->OnClose = [this](TOpenDialog& sender) { pOpenDialogClose(sender); };
+}
+
+bool TQIRSaveOpen::OpenDialogEx(const AnsiString& filter, THideItem hideItem, void* data)
+{
+    OpenDlg->Options &= ~DWORD(OFN_ALLOWMULTISELECT);
+    InstallItemFilter(std::move(hideItem), data);
     TakeFilterExt(filter);
     return RunOpen();
 }
@@ -272,18 +278,8 @@ bool TQIRSaveOpen::OpenDialogEx(const AnsiString& filter, THideItem hideItem, vo
 bool TQIRSaveOpen::OpenMulti(const AnsiString& filter, THideItem hideItem, void* data)
 {
     OpenDlg->FileName.clear();
-    HideItem = std::move(hideItem);
-    HideItemData = data;
     OpenDlg->Options |= OFN_ALLOWMULTISELECT;
-    if (bWinVer6) {
-        OpenDlg->OnIncludeItem = [this](const OFNOTIFYEXW& notice, bool& include) {
-            pOpenDialogIncludeItem(notice, include);
-        };
-        OpenDlg->Options |= OFN_ENABLEINCLUDENOTIFY;
-    } else {
-        OpenDlg->OnFolderChange = [this](TOpenDialog& sender) { pOpenDialogFolderChange(sender); };
-    }
-    OpenDlg->OnClose = [this](TOpenDialog& sender) { pOpenDialogClose(sender); };
+    InstallItemFilter(std::move(hideItem), data);
     TakeFilterExt(filter);
     OpenDlg->Title = SaveOpenMultiTitle;
     return RunOpen();

@@ -103,6 +103,7 @@ protected:
 
 private:
     void TakeFilterExt(const AnsiString& filter);
+    void InstallItemFilter(THideItem hideItem, void* data);
     // The item filter of both mechanisms: true when the item of this name in
     // the current folder is to be left out.
     bool ItemHidden(const AnsiString& name) const;
