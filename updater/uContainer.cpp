@@ -5,10 +5,10 @@
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
+#include "updater/RunLog.h"
 #include "updater/Uroutines.h"
 #include "updater/uEdition.h"
 #include "updater/uExecutor.h"
-#include "updater/uMain.h"
 #include "updater/uRecovery.h"
 #include "updater/uShortAlias.h"
 #include "updater/uTexts.h"
@@ -217,15 +217,15 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
     if (!r.U16(l2Pos, l2) || !r.Text(l2Pos - l2, l2, job.SourceVersion))
         return IndexEnd::DamagedTrailer;
     if (!IsSafeTargetVersion(job.TargetVersion)) {
-        FLog->AddLogLine(BadVersionText(job.TargetVersion), lfError);
+        RunLog().AddLogLine(BadVersionText(job.TargetVersion), lfError);
         return IndexEnd::Failed;
     }
 
-    FLog->AddLogLine(FormatText1(1122, Shown(job.SourceVersion)), lfInfo);
+    RunLog().AddLogLine(FormatText1(1122, Shown(job.SourceVersion)), lfInfo);
     for (uint32_t b : job.Builds)
         if (b >= 256)
-            FLog->AddLogLine(FormatText1(1124, UIntToStr(b)), lfPlain);
-    FLog->AddLogLine(FormatText2(1126, job.InstalledEdition, UIntToStr(job.InstalledBuild)), lfInfo);
+            RunLog().AddLogLine(FormatText1(1124, UIntToStr(b)), lfPlain);
+    RunLog().AddLogLine(FormatText2(1126, job.InstalledEdition, UIntToStr(job.InstalledBuild)), lfInfo);
 
     if (!CompareEditions(job))
         return IndexEnd::Failed;
@@ -256,7 +256,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
     // The items' headers, from the container's start up to the entry table.
     RangeReader items(*job.ContainerStream, containerStart, tablePos);
     job.ItemWords.assign(n, 0);
-    FLog->AddLogLine(FormatText1(1128, job.ModeName), lfInfo);
+    RunLog().AddLogLine(FormatText1(1128, job.ModeName), lfInfo);
     std::map<AnsiString, uint8_t> seen; // upper-cased name -> kind of its first item
     std::set<std::pair<AnsiString, uint32_t>> variants; // upper-cased name and variant number
     ShortAliasCheck aliases(job.ProductDir);
@@ -286,7 +286,8 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
         const bool known = kind < ikPlaceholder;
         if (!known)
             allKnown = false;
-        FLog->AddLogLine(AnsiString(known ? KindNames[kind] : UnknownKindName) + ", \"" + Shown(e.Name) + "\"", lfStep);
+        RunLog().AddLogLine(AnsiString(known ? KindNames[kind] : UnknownKindName) + ", \"" + Shown(e.Name) + "\"",
+                            lfStep);
         if (known) {
             auto [first, added] = seen.emplace(upper, kind);
             bool repeated = !added && !(kind == ikAddRepm && first->second == ikAddRepm);
@@ -299,10 +300,10 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
             // not put it back while it runs: no item replaces it.
             const bool container = SameText(job.ProductDir + e.Name, job.ContainerPath);
             if (!IsSafeItemName(e.Name) || aliases.IsShortAlias(e.Name) || container) {
-                FLog->AddLogLine(BadNameText(e.Name), lfError);
+                RunLog().AddLogLine(BadNameText(e.Name), lfError);
                 rejected = true;
             } else if (repeated) {
-                FLog->AddLogLine(DuplicateNameText(e.Name), lfError);
+                RunLog().AddLogLine(DuplicateNameText(e.Name), lfError);
                 rejected = true;
             }
         }
@@ -314,7 +315,7 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
     }
     if (rejected) {
         allKnown = false;
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
     }
     SetRunFileNames(job.ProductDir, job.TargetVersion);
     return IndexEnd::Read;
@@ -324,22 +325,21 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
 
 bool ReadContainerIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize)
 {
-    FLog->LogLevelDown();
+    LogLevelScope level;
     job.ItemNames = std::make_unique<TStringList>();
-    FLog->AddLogLine(LoadLangStr(1120), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1120), lfStep);
     bool allKnown = true;
     IndexEnd end;
     try {
         end = ReadIndex(job, containerStart, fileSize, allKnown);
     } catch (const std::exception& ex) {
-        FLog->AddLogLine(FormatText1(1040, ex.what()), lfError);
+        RunLog().AddLogLine(FormatText1(1040, ex.what()), lfError);
         end = IndexEnd::Failed;
     }
     if (end == IndexEnd::Damaged || end == IndexEnd::DamagedTrailer)
-        FLog->AddLogLine(FormatText1(1036, ExtractFileName(job.ContainerStream->FileName())), lfError);
+        RunLog().AddLogLine(FormatText1(1036, ExtractFileName(job.ContainerStream->FileName())), lfError);
     if (end == IndexEnd::Failed || end == IndexEnd::Damaged)
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
-    FLog->LogLevelUp();
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
     return end == IndexEnd::Read && allKnown;
 }
 

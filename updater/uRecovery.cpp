@@ -6,10 +6,11 @@
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
 #include "rtl/SysError.h"
+#include "updater/RunLog.h"
 #include "updater/Ucrlnk.h"
 #include "updater/Uroutines.h"
+#include "updater/uExecutor.h"
 #include "updater/uFolderTree.h"
-#include "updater/uMain.h"
 #include "updater/uTexts.h"
 
 #include <vector>
@@ -279,7 +280,7 @@ bool Replay::IsAllowedPath(const AnsiString& path) const
 
 void Replay::Refuse(const AnsiString& line)
 {
-    FLog->AddLogLine(LoadLangStr(1030) + ": \"" + line + "\"", lfError);
+    RunLog().AddLogLine(LoadLangStr(1030) + ": \"" + line + "\"", lfError);
     result_ = false;
 }
 
@@ -302,9 +303,9 @@ bool Replay::AllowedBackup(const AnsiString& line, const AnsiString& path)
 void Replay::DeleteLogged(const AnsiString& path, const AnsiString& shown)
 {
     if (DeleteFile(path)) {
-        FLog->AddLogLine(FormatText1(1138, shown), lfStep);
+        RunLog().AddLogLine(FormatText1(1138, shown), lfStep);
     } else {
-        FLog->AddLogLine(FormatText1(1022, shown), lfError);
+        RunLog().AddLogLine(FormatText1(1022, shown), lfError);
         result_ = false;
     }
 }
@@ -344,7 +345,7 @@ void Replay::RestoreBackup(const AnsiString& line, bool& stop)
         stop = true;
         return;
     }
-    FLog->AddLogLine(FormatText2(1140, backup, target), lfStep);
+    RunLog().AddLogLine(FormatText2(1140, backup, target), lfStep);
     // A read-only target would refuse the copy.
     WideString wideTarget = ToWide(target);
     DWORD attr = GetFileAttributesW(wideTarget.c_str());
@@ -353,8 +354,8 @@ void Replay::RestoreBackup(const AnsiString& line, bool& stop)
         SetFileAttributesW(wideTarget.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
     }
     if (!CopyFileStream(backup, target) || !FlushFileToDisk(target)) {
-        FLog->AddLogLine(FormatText2(1026, backup, target), lfError);
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        RunLog().AddLogLine(FormatText2(1026, backup, target), lfError);
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
         stop = true;
         return;
     }
@@ -415,9 +416,9 @@ void Replay::ReplayLine(const AnsiString& line, bool& stop)
             return;
         }
         if (DeleteDesktopShortcut(name)) {
-            FLog->AddLogLine(FormatText1(1138, name + ".lnk"), lfStep);
+            RunLog().AddLogLine(FormatText1(1138, name + ".lnk"), lfStep);
         } else {
-            FLog->AddLogLine(FormatText1(1022, name + ".lnk"), lfError);
+            RunLog().AddLogLine(FormatText1(1022, name + ".lnk"), lfError);
             result_ = false;
         }
         return;
@@ -455,7 +456,7 @@ bool Replay::AppendRolledBack()
         WriteRecoveryLine(stream, RolledBackLine);
         return true;
     } catch (const Exception& e) {
-        FLog->AddLogLine(FormatText1(1040, e.Message), lfError);
+        RunLog().AddLogLine(FormatText1(1040, e.Message), lfError);
         return false;
     }
 }
@@ -479,7 +480,7 @@ bool Replay::Run()
             try {
                 ReplayLine(line, stop);
             } catch (const Exception& e) {
-                FLog->AddLogLine(FormatText1(1040, e.Message), lfError);
+                RunLog().AddLogLine(FormatText1(1040, e.Message), lfError);
                 result_ = false;
             }
             if (stop)
@@ -493,20 +494,11 @@ bool Replay::Run()
     try {
         CleanUp();
     } catch (const Exception& e) {
-        FLog->AddLogLine(FormatText1(1040, e.Message), lfError);
+        RunLog().AddLogLine(FormatText1(1040, e.Message), lfError);
         result_ = false;
     }
     return result_;
 }
-
-// Holds the log one level down for the replay, on every way out.
-class ReplayLogScope {
-public:
-    ReplayLogScope() { FLog->LogLevelDown(); }
-    ~ReplayLogScope() { FLog->LogLevelUp(); }
-    ReplayLogScope(const ReplayLogScope&) = delete;
-    ReplayLogScope& operator=(const ReplayLogScope&) = delete;
-};
 
 } // namespace
 
@@ -537,7 +529,7 @@ void RecordCommit(TFileStream& stream) { WriteRecoveryLine(stream, CommitLine); 
 
 bool RecoverFromBackup(bool* runFinished)
 {
-    ReplayLogScope scope;
+    LogLevelScope level;
     Replay replay(RecoveryFileName);
     const bool ok = replay.Run();
     if (runFinished)
