@@ -1,11 +1,11 @@
-#include "updater/uFolderTree.h"
+#include "updater/engine/uFolderTree.h"
 
 #include "rtl/DirectoryWalk.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "ui/Application.h"
-#include "updater/RunLog.h"
-#include "updater/uExecutor.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/uExecutor.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "updater/uMsgForm.h"
+#include "updater/logwindow/uMsgForm.h"
 
 #include "ui/Application.h"
 #include "ui/Button.h"

@@ -1,4 +1,4 @@
-#include "updater/uRecovery.h"
+#include "updater/engine/uRecovery.h"
 
 #include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
@@ -6,11 +6,11 @@
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
 #include "rtl/SysError.h"
-#include "updater/RunLog.h"
-#include "updater/Ucrlnk.h"
-#include "updater/Uroutines.h"
-#include "updater/uExecutor.h"
-#include "updater/uFolderTree.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uExecutor.h"
+#include "updater/engine/uFolderTree.h"
 #include "updater/uTexts.h"
 
 #include <vector>

@@ -1,16 +1,16 @@
-#include "updater/uContainer.h"
+#include "updater/engine/uContainer.h"
 
-#include "updater/PeFormat.h"
+#include "updater/engine/PeFormat.h"
 
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/RunLog.h"
-#include "updater/Uroutines.h"
-#include "updater/uEdition.h"
-#include "updater/uExecutor.h"
-#include "updater/uRecovery.h"
-#include "updater/uShortAlias.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uEdition.h"
+#include "updater/engine/uExecutor.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/engine/uShortAlias.h"
 #include "updater/uTexts.h"
 
 #include <exception>

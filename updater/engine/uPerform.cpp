@@ -1,18 +1,18 @@
-#include "updater/uPerform.h"
+#include "updater/engine/uPerform.h"
 
 #include "datafiles/Dcfg.h"
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StringList.h"
 #include "ui/Application.h"
-#include "updater/RunLog.h"
-#include "updater/Ucrlnk.h"
-#include "updater/Uroutines.h"
-#include "updater/uFolderTree.h"
-#include "updater/uPatch.h"
-#include "updater/uRecovery.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uFolderTree.h"
+#include "updater/engine/uPatch.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/engine/uUnpack.h"
 #include "updater/uTexts.h"
-#include "updater/uUnpack.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,16 +1,16 @@
-#include "updater/uPatch.h"
+#include "updater/engine/uPatch.h"
 
 #include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/Handle.h"
-#include "updater/RunLog.h"
-#include "updater/Uroutines.h"
-#include "updater/Usum32.h"
-#include "updater/uEdition.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/Usum32.h"
+#include "updater/engine/uEdition.h"
+#include "updater/engine/uUnpack.h"
 #include "updater/uTexts.h"
-#include "updater/uUnpack.h"
 
 #include <algorithm>
 #include <memory>

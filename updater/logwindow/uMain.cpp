@@ -1,4 +1,4 @@
-#include "updater/uMain.h"
+#include "updater/logwindow/uMain.h"
 
 #include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
@@ -7,7 +7,7 @@
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
 #include "ui/Canvas.h"
-#include "updater/uMsgForm.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
 
 TFLog* FLog = nullptr;

@@ -11,8 +11,8 @@
 #include "ui/ListBox.h"
 #include "ui/Panel.h"
 #include "ui/ProgressBar.h"
-#include "updater/RunLog.h"
-#include "updater/uExecutor.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/uExecutor.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "updater/uExecutor.h"
+#include "updater/engine/uExecutor.h"
 
-#include "updater/RunLog.h"
+#include "updater/engine/RunLog.h"
 #include "updater/uTexts.h"
 
 AnsiString RecoveryFileName = "qir_0.0.0.txt";

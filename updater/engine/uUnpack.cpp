@@ -1,9 +1,9 @@
-#include "updater/uUnpack.h"
+#include "updater/engine/uUnpack.h"
 
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
-#include "updater/RunLog.h"
-#include "updater/Usum32.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Usum32.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
-#include "updater/uEdition.h"
+#include "updater/engine/uEdition.h"
 
-#include "updater/PeFormat.h"
+#include "updater/engine/PeFormat.h"
 
 #include "controls/UZLangBox.h"
 #include "datafiles/Dcfg.h"
 #include "rtl/FileStream.h"
 #include "rtl/StrUtils.h"
-#include "updater/RunLog.h"
-#include "updater/Uroutines.h"
-#include "updater/uExecutor.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uExecutor.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "updater/RunLog.h"
+#include "updater/engine/RunLog.h"
 
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"

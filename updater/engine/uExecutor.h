@@ -4,7 +4,7 @@
 #include "rtl/FileStream.h"
 #include "rtl/Handle.h"
 #include "rtl/StringList.h"
-#include "updater/ContainerEntry.h"
+#include "updater/engine/ContainerEntry.h"
 
 #include <cstdint>
 #include <functional>
