@@ -5,7 +5,7 @@
 // and the progress bar drawn.
 #include "Screenshot.h"
 #include "WholeRun.h"
-#include "updater/uMain.h"
+#include "updater/logwindow/uMain.h"
 
 #include <commctrl.h>
 #include <cstdio>

@@ -1,10 +1,11 @@
-#include "updater/uFolderTree.h"
+#include "updater/engine/uFolderTree.h"
 
 #include "rtl/DirectoryWalk.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "ui/Application.h"
-#include "updater/uMain.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/uExecutor.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>
@@ -65,9 +66,9 @@ bool DeleteFolderTree(TStringList& list, const AnsiString& folder)
     bool result = true;
     auto report = [&](const AnsiString& path, bool deleted) {
         if (deleted) {
-            FLog->AddLogLine(FormatText1(1138, path), lfStep);
+            RunLog().AddLogLine(FormatText1(1138, path), lfStep);
         } else {
-            FLog->AddLogLine(FormatText1(1022, path), lfError);
+            RunLog().AddLogLine(FormatText1(1022, path), lfError);
             result = false;
         }
     };

@@ -1,4 +1,4 @@
-#include "updater/uMsgForm.h"
+#include "updater/logwindow/uMsgForm.h"
 
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -171,6 +171,135 @@ void TMsgForm::HelpButtonClick(TControl&)
     // The updater installs no help file: the button leaves the dialog open.
 }
 
+namespace {
+
+// Where the parts of a message dialog go, measured in its font.
+struct MsgFormLayout {
+    std::vector<MeasuredLine> Lines;
+    int LineHeight = 0;
+    LPCWSTR IconId = nullptr;
+    int HMargin = 0, VMargin = 0;
+    int TextLeft = 0, TextWidth = 0, TextHeight = 0;
+    int ButtonWidth = 0, ButtonHeight = 0, ButtonSpacing = 0;
+    int ButtonsLeft = 0, ButtonsTop = 0;
+    int ClientWidth = 0, ClientHeight = 0;
+};
+
+MsgFormLayout MeasureMsgForm(const AnsiString& message, TMsgDlgType type, TMsgDlgButtons buttons, const TFont& font)
+{
+    MsgFormLayout m;
+    // Dialog units from the average width and the height of the font.
+    TCanvas canvas = TCanvas::ForWindow(nullptr);
+    canvas.Font = font;
+    AnsiString sample;
+    for (int c = 32; c <= 255; ++c)
+        sample += char(c);
+    SIZE extent = canvas.TextExtent(sample);
+    int x = extent.cx / 224, y = extent.cy;
+    m.HMargin = MulDiv(8, x, 4);
+    m.VMargin = MulDiv(8, y, 8);
+    int hSpacing = MulDiv(10, x, 4), vSpacing = MulDiv(10, y, 8);
+    m.ButtonWidth = MulDiv(50, x, 4);
+    m.ButtonHeight = MulDiv(14, y, 8);
+    m.ButtonSpacing = MulDiv(4, x, 4);
+
+    int buttonCount = 0;
+    for (int b = mbYes; b <= mbHelp; ++b)
+        if (buttons.Contains(TMsgDlgBtn(b))) {
+            ++buttonCount;
+            m.ButtonWidth = std::max(m.ButtonWidth, canvas.TextWidth(ButtonCaption(TMsgDlgBtn(b))) + 8);
+        }
+
+    // The message is measured where it wraps, and drawn as measured.
+    HDC dc = canvas.Handle();
+    SelectObject(dc, canvas.Font.Handle());
+    for (const WideString& line : WrapMessageLines(ToWide(message), GetSystemMetrics(SM_CXSCREEN) / 2,
+                                                   [dc](const WideString& piece) { return MeasureLine(dc, piece).Width; }))
+        m.Lines.push_back(MeasureLine(dc, line));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    m.LineHeight = metrics.tmHeight;
+    m.TextHeight = m.LineHeight * int(m.Lines.size());
+    for (const MeasuredLine& line : m.Lines)
+        m.TextWidth = std::max(m.TextWidth, line.Width);
+
+    m.IconId = IconOf(type);
+    int iconTextWidth = m.TextWidth, iconTextHeight = m.TextHeight;
+    if (m.IconId) {
+        iconTextWidth += hSpacing + 32;
+        iconTextHeight = std::max(iconTextHeight, 32);
+    }
+    int groupWidth = buttonCount ? buttonCount * m.ButtonWidth + (buttonCount - 1) * m.ButtonSpacing : 0;
+    m.ClientWidth = std::max(iconTextWidth, groupWidth) + 2 * m.HMargin;
+    m.ClientHeight = iconTextHeight + m.ButtonHeight + vSpacing + 2 * m.VMargin;
+    m.TextLeft = iconTextWidth - m.TextWidth + m.HMargin;
+    m.ButtonsLeft = (m.ClientWidth - groupWidth) / 2;
+    m.ButtonsTop = iconTextHeight + m.VMargin + vSpacing;
+    return m;
+}
+
+// Centred on the screen.
+void PlaceMsgForm(TMsgForm& form, const MsgFormLayout& m)
+{
+    RECT outer{0, 0, m.ClientWidth, m.ClientHeight};
+    AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, WS_EX_DLGMODALFRAME);
+    int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+    form.SetBounds(GetSystemMetrics(SM_CXSCREEN) / 2 - outerWidth / 2, GetSystemMetrics(SM_CYSCREEN) / 2 - outerHeight / 2,
+                   outerWidth, outerHeight);
+    form.SetClientSize(m.ClientWidth, m.ClientHeight);
+}
+
+void AddIconAndText(TMsgForm& form, const AnsiString& message, MsgFormLayout& m)
+{
+    if (m.IconId) {
+        auto& image = TComponent::Make<TImage>(form);
+        image.Name = "Image";
+        image.SetBounds(m.HMargin, m.VMargin, 32, 32);
+        image.SetIcon(LoadIconW(nullptr, m.IconId));
+        image.SetParent(&form);
+        form.IconImage = &image;
+    }
+
+    auto& label = TComponent::Make<TMsgText>(form);
+    label.Name = "Message";
+    label.Lines = std::move(m.Lines);
+    label.LineHeight = m.LineHeight;
+    label.SetCaption(message);
+    label.SetBounds(m.TextLeft, m.VMargin, m.TextWidth, m.TextHeight);
+    label.SetParent(&form);
+    form.Message = &label;
+}
+
+void AddButtons(TMsgForm& form, TMsgDlgButtons buttons, const MsgFormLayout& m)
+{
+    TMsgDlgBtn defaultButton = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbRetry;
+    TMsgDlgBtn cancelButton = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbOK;
+    int left = m.ButtonsLeft;
+    for (int b = mbYes; b <= mbHelp; ++b) {
+        if (!buttons.Contains(TMsgDlgBtn(b)))
+            continue;
+        auto& button = TComponent::Make<TButton>(form);
+        static const char* const names[11] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry",
+                                              "Ignore", "All", "NoToAll", "YesToAll", "Help"};
+        button.Name = names[b];
+        button.SetCaption(ButtonCaption(TMsgDlgBtn(b)));
+        button.ModalResult = kButtonResults[b];
+        button.SetBounds(left, m.ButtonsTop, m.ButtonWidth, m.ButtonHeight);
+        if (b == mbHelp) {
+            TMsgForm* self = &form;
+            button.OnClick = [self](TControl& s) { self->HelpButtonClick(s); };
+        }
+        button.SetParent(&form);
+        if (b == defaultButton)
+            button.SetDefault(true);
+        if (b == cancelButton)
+            button.SetCancel(true);
+        left += m.ButtonWidth + m.ButtonSpacing;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TMsgForm> CreateMsgForm(const AnsiString& message, TMsgDlgType type, TMsgDlgButtons buttons, int)
 {
     auto form = std::make_unique<TMsgForm>(Application);
@@ -179,98 +308,10 @@ std::unique_ptr<TMsgForm> CreateMsgForm(const AnsiString& message, TMsgDlgType t
     form->SetFont(DialogFont());
     form->SetCaption(DialogTitle(type));
 
-    // Dialog units from the average width and the height of the font.
-    TCanvas canvas = TCanvas::ForWindow(nullptr);
-    canvas.Font = form->Font();
-    AnsiString sample;
-    for (int c = 32; c <= 255; ++c)
-        sample += char(c);
-    SIZE extent = canvas.TextExtent(sample);
-    int x = extent.cx / 224, y = extent.cy;
-    int hMargin = MulDiv(8, x, 4), vMargin = MulDiv(8, y, 8);
-    int hSpacing = MulDiv(10, x, 4), vSpacing = MulDiv(10, y, 8);
-    int buttonWidth = MulDiv(50, x, 4), buttonHeight = MulDiv(14, y, 8), buttonSpacing = MulDiv(4, x, 4);
-
-    int buttonCount = 0;
-    for (int b = mbYes; b <= mbHelp; ++b)
-        if (buttons.Contains(TMsgDlgBtn(b))) {
-            ++buttonCount;
-            buttonWidth = std::max(buttonWidth, canvas.TextWidth(ButtonCaption(TMsgDlgBtn(b))) + 8);
-        }
-
-    // The message is measured where it wraps, and drawn as measured.
-    HDC dc = canvas.Handle();
-    SelectObject(dc, canvas.Font.Handle());
-    std::vector<MeasuredLine> lines;
-    for (const WideString& line : WrapMessageLines(ToWide(message), GetSystemMetrics(SM_CXSCREEN) / 2,
-                                                   [dc](const WideString& piece) { return MeasureLine(dc, piece).Width; }))
-        lines.push_back(MeasureLine(dc, line));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const int lineHeight = metrics.tmHeight;
-    int textWidth = 0, textHeight = lineHeight * int(lines.size());
-    for (const MeasuredLine& line : lines)
-        textWidth = std::max(textWidth, line.Width);
-
-    LPCWSTR iconId = IconOf(type);
-    int iconTextWidth = textWidth, iconTextHeight = textHeight;
-    if (iconId) {
-        iconTextWidth += hSpacing + 32;
-        iconTextHeight = std::max(iconTextHeight, 32);
-    }
-    int groupWidth = buttonCount ? buttonCount * buttonWidth + (buttonCount - 1) * buttonSpacing : 0;
-    int clientWidth = std::max(iconTextWidth, groupWidth) + 2 * hMargin;
-    int clientHeight = iconTextHeight + buttonHeight + vSpacing + 2 * vMargin;
-    RECT outer{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, WS_EX_DLGMODALFRAME);
-    int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
-    form->SetBounds(GetSystemMetrics(SM_CXSCREEN) / 2 - outerWidth / 2, GetSystemMetrics(SM_CYSCREEN) / 2 - outerHeight / 2,
-                    outerWidth, outerHeight);
-    form->SetClientSize(clientWidth, clientHeight);
-
-    if (iconId) {
-        auto& image = TComponent::Make<TImage>(*form);
-        image.Name = "Image";
-        image.SetBounds(hMargin, vMargin, 32, 32);
-        image.SetIcon(LoadIconW(nullptr, iconId));
-        image.SetParent(form.get());
-        form->IconImage = &image;
-    }
-
-    auto& label = TComponent::Make<TMsgText>(*form);
-    label.Name = "Message";
-    label.Lines = std::move(lines);
-    label.LineHeight = lineHeight;
-    label.SetCaption(message);
-    label.SetBounds(iconTextWidth - textWidth + hMargin, vMargin, textWidth, textHeight);
-    label.SetParent(form.get());
-    form->Message = &label;
-
-    TMsgDlgBtn defaultButton = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbRetry;
-    TMsgDlgBtn cancelButton = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbOK;
-    int left = (clientWidth - groupWidth) / 2;
-    int top = iconTextHeight + vMargin + vSpacing;
-    for (int b = mbYes; b <= mbHelp; ++b) {
-        if (!buttons.Contains(TMsgDlgBtn(b)))
-            continue;
-        auto& button = TComponent::Make<TButton>(*form);
-        static const char* const names[11] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry",
-                                              "Ignore", "All", "NoToAll", "YesToAll", "Help"};
-        button.Name = names[b];
-        button.SetCaption(ButtonCaption(TMsgDlgBtn(b)));
-        button.ModalResult = kButtonResults[b];
-        button.SetBounds(left, top, buttonWidth, buttonHeight);
-        if (b == mbHelp) {
-            TMsgForm* self = form.get();
-            button.OnClick = [self](TControl& s) { self->HelpButtonClick(s); };
-        }
-        button.SetParent(form.get());
-        if (b == defaultButton)
-            button.SetDefault(true);
-        if (b == cancelButton)
-            button.SetCancel(true);
-        left += buttonWidth + buttonSpacing;
-    }
+    MsgFormLayout layout = MeasureMsgForm(message, type, buttons, form->Font());
+    PlaceMsgForm(*form, layout);
+    AddIconAndText(*form, message, layout);
+    AddButtons(*form, buttons, layout);
     form->FinishCreate();
     return form;
 }

@@ -3,8 +3,8 @@
 // builds a file from its old copy and a difference, the worker of BINDIFF
 // entries and the pre-step of DB_DIFF entries.
 #include "rtl/AnsiString.h"
-#include "updater/ContainerEntry.h"
-#include "updater/uExecutor.h"
+#include "updater/engine/ContainerEntry.h"
+#include "updater/engine/uExecutor.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "updater/uRecovery.h"
+#include "updater/engine/uRecovery.h"
 
 #include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
@@ -6,10 +6,11 @@
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
 #include "rtl/SysError.h"
-#include "updater/Ucrlnk.h"
-#include "updater/Uroutines.h"
-#include "updater/uFolderTree.h"
-#include "updater/uMain.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uExecutor.h"
+#include "updater/engine/uFolderTree.h"
 #include "updater/uTexts.h"
 
 #include <vector>
@@ -163,7 +164,20 @@ private:
     void ReadLines();
     void FindDestination();
     void ReplayLine(const AnsiString& line, bool& stop);
-    void RestoreBackup(const AnsiString& line, bool& stop);
+    // The handlers of the kinds of lines: the whole line (for a refusal),
+    // its text after the kind, and whether the replay must stop here.
+    using LineHandler = void (Replay::*)(const AnsiString& line, const AnsiString& text, bool& stop);
+    struct LineKind {
+        const char* Prefix;
+        bool EmptyIsDamage;
+        LineHandler Handler;
+    };
+    static const LineKind LineKinds[];
+    void RestoreBackup(const AnsiString& line, const AnsiString& text, bool& stop);
+    void RestoreFolder(const AnsiString& line, const AnsiString& folder, bool& stop);
+    void RemoveFolder(const AnsiString& line, const AnsiString& folder, bool& stop);
+    void RemoveFile(const AnsiString& line, const AnsiString& file, bool& stop);
+    void RemoveShortcut(const AnsiString& line, const AnsiString& name, bool& stop);
     void CleanUp();
     void RemoveWorkFilesOf(const AnsiString& line);
     void RemoveWorkFiles(const AnsiString& target);
@@ -279,7 +293,7 @@ bool Replay::IsAllowedPath(const AnsiString& path) const
 
 void Replay::Refuse(const AnsiString& line)
 {
-    FLog->AddLogLine(LoadLangStr(1030) + ": \"" + line + "\"", lfError);
+    RunLog().AddLogLine(LoadLangStr(1030) + ": \"" + line + "\"", lfError);
     result_ = false;
 }
 
@@ -302,9 +316,9 @@ bool Replay::AllowedBackup(const AnsiString& line, const AnsiString& path)
 void Replay::DeleteLogged(const AnsiString& path, const AnsiString& shown)
 {
     if (DeleteFile(path)) {
-        FLog->AddLogLine(FormatText1(1138, shown), lfStep);
+        RunLog().AddLogLine(FormatText1(1138, shown), lfStep);
     } else {
-        FLog->AddLogLine(FormatText1(1022, shown), lfError);
+        RunLog().AddLogLine(FormatText1(1022, shown), lfError);
         result_ = false;
     }
 }
@@ -329,7 +343,7 @@ bool Replay::SplitCopyLine(const AnsiString& line, AnsiString& target, AnsiStrin
     return true;
 }
 
-void Replay::RestoreBackup(const AnsiString& line, bool& stop)
+void Replay::RestoreBackup(const AnsiString& line, const AnsiString&, bool& stop)
 {
     AnsiString target, backup;
     if (!SplitCopyLine(line, target, backup)) {
@@ -344,7 +358,7 @@ void Replay::RestoreBackup(const AnsiString& line, bool& stop)
         stop = true;
         return;
     }
-    FLog->AddLogLine(FormatText2(1140, backup, target), lfStep);
+    RunLog().AddLogLine(FormatText2(1140, backup, target), lfStep);
     // A read-only target would refuse the copy.
     WideString wideTarget = ToWide(target);
     DWORD attr = GetFileAttributesW(wideTarget.c_str());
@@ -353,8 +367,8 @@ void Replay::RestoreBackup(const AnsiString& line, bool& stop)
         SetFileAttributesW(wideTarget.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
     }
     if (!CopyFileStream(backup, target) || !FlushFileToDisk(target)) {
-        FLog->AddLogLine(FormatText2(1026, backup, target), lfError);
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        RunLog().AddLogLine(FormatText2(1026, backup, target), lfError);
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
         stop = true;
         return;
     }
@@ -363,66 +377,69 @@ void Replay::RestoreBackup(const AnsiString& line, bool& stop)
     RemoveWorkFiles(target);
 }
 
+void Replay::RestoreFolder(const AnsiString& line, const AnsiString& folder, bool& stop)
+{
+    if (!Allowed(line, folder) || DirectoryExists(folder))
+        return;
+    if (!CreateDir(folder))
+        stop = true;
+}
+
+void Replay::RemoveFolder(const AnsiString& line, const AnsiString& folder, bool&)
+{
+    // The backup folder goes last, in the clean-up.
+    if (PathKey(folder) == backupKey_)
+        return;
+    if (!Allowed(line, folder))
+        return;
+    if (!DeleteFolderTree(work_, WithBackslash(folder)))
+        result_ = false;
+}
+
+void Replay::RemoveFile(const AnsiString& line, const AnsiString& file, bool&)
+{
+    if (!Allowed(line, file))
+        return;
+    if (FileExists(file))
+        DeleteLogged(file, file);
+    RemoveWorkFiles(file);
+}
+
+void Replay::RemoveShortcut(const AnsiString& line, const AnsiString& name, bool&)
+{
+    if (!IsShortcutName(name)) {
+        Refuse(line);
+        return;
+    }
+    if (DeleteDesktopShortcut(name)) {
+        RunLog().AddLogLine(FormatText1(1138, name + ".lnk"), lfStep);
+    } else {
+        RunLog().AddLogLine(FormatText1(1022, name + ".lnk"), lfError);
+        result_ = false;
+    }
+}
+
+// What each kind of line undoes. A line of a kind not listed, and a backup
+// line without its text, is passed over; any other line without its text is
+// damage.
+const Replay::LineKind Replay::LineKinds[] = {
+    {"BF", false, &Replay::RestoreBackup}, {"BL", false, &Replay::RestoreBackup},
+    {"BD", false, &Replay::RestoreFolder}, {"D", true, &Replay::RemoveFolder},
+    {"F", true, &Replay::RemoveFile},      {"L", true, &Replay::RemoveShortcut},
+};
+
 void Replay::ReplayLine(const AnsiString& line, bool& stop)
 {
-    if (line.empty())
-        return;
-    switch (line[0]) {
-    case 'B': {
-        if (line.size() < 3)
-            return;
-        if (line[1] == 'F' || line[1] == 'L') {
-            RestoreBackup(line, stop);
-        } else if (line[1] == 'D') {
-            AnsiString folder = line.substr(2);
-            if (!Allowed(line, folder) || DirectoryExists(folder))
-                return;
-            if (!CreateDir(folder))
-                stop = true;
-        }
-        return;
-    }
-    case 'D': {
-        if (line.size() < 2)
-            Malformed(line);
-        AnsiString folder = line.substr(1);
-        // The backup folder goes last, in the clean-up.
-        if (PathKey(folder) == backupKey_)
-            return;
-        if (!Allowed(line, folder))
-            return;
-        if (!DeleteFolderTree(work_, WithBackslash(folder)))
-            result_ = false;
-        return;
-    }
-    case 'F': {
-        if (line.size() < 2)
-            Malformed(line);
-        AnsiString file = line.substr(1);
-        if (!Allowed(line, file))
-            return;
-        if (FileExists(file))
-            DeleteLogged(file, file);
-        RemoveWorkFiles(file);
-        return;
-    }
-    case 'L': {
-        if (line.size() < 2)
-            Malformed(line);
-        AnsiString name = line.substr(1);
-        if (!IsShortcutName(name)) {
-            Refuse(line);
+    for (const LineKind& kind : LineKinds) {
+        const AnsiString::size_type prefix = std::char_traits<char>::length(kind.Prefix);
+        if (line.compare(0, prefix, kind.Prefix) != 0)
+            continue;
+        if (line.size() == prefix) {
+            if (kind.EmptyIsDamage)
+                Malformed(line);
             return;
         }
-        if (DeleteDesktopShortcut(name)) {
-            FLog->AddLogLine(FormatText1(1138, name + ".lnk"), lfStep);
-        } else {
-            FLog->AddLogLine(FormatText1(1022, name + ".lnk"), lfError);
-            result_ = false;
-        }
-        return;
-    }
-    default:
+        (this->*kind.Handler)(line, line.substr(prefix), stop);
         return;
     }
 }
@@ -455,7 +472,7 @@ bool Replay::AppendRolledBack()
         WriteRecoveryLine(stream, RolledBackLine);
         return true;
     } catch (const Exception& e) {
-        FLog->AddLogLine(FormatText1(1040, e.Message), lfError);
+        RunLog().AddLogLine(FormatText1(1040, e.Message), lfError);
         return false;
     }
 }
@@ -479,7 +496,7 @@ bool Replay::Run()
             try {
                 ReplayLine(line, stop);
             } catch (const Exception& e) {
-                FLog->AddLogLine(FormatText1(1040, e.Message), lfError);
+                RunLog().AddLogLine(FormatText1(1040, e.Message), lfError);
                 result_ = false;
             }
             if (stop)
@@ -493,20 +510,11 @@ bool Replay::Run()
     try {
         CleanUp();
     } catch (const Exception& e) {
-        FLog->AddLogLine(FormatText1(1040, e.Message), lfError);
+        RunLog().AddLogLine(FormatText1(1040, e.Message), lfError);
         result_ = false;
     }
     return result_;
 }
-
-// Holds the log one level down for the replay, on every way out.
-class ReplayLogScope {
-public:
-    ReplayLogScope() { FLog->LogLevelDown(); }
-    ~ReplayLogScope() { FLog->LogLevelUp(); }
-    ReplayLogScope(const ReplayLogScope&) = delete;
-    ReplayLogScope& operator=(const ReplayLogScope&) = delete;
-};
 
 } // namespace
 
@@ -537,7 +545,7 @@ void RecordCommit(TFileStream& stream) { WriteRecoveryLine(stream, CommitLine); 
 
 bool RecoverFromBackup(bool* runFinished)
 {
-    ReplayLogScope scope;
+    LogLevelScope level;
     Replay replay(RecoveryFileName);
     const bool ok = replay.Run();
     if (runFinished)

@@ -1,4 +1,4 @@
-#include "updater/Ucrlnk.h"
+#include "updater/engine/Ucrlnk.h"
 
 #include "rtl/ChangeHook.h"
 #include "rtl/DirectoryWalk.h"

@@ -1,16 +1,16 @@
-#include "updater/uContainer.h"
+#include "updater/engine/uContainer.h"
 
-#include "updater/PeFormat.h"
+#include "updater/engine/PeFormat.h"
 
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/Uroutines.h"
-#include "updater/uEdition.h"
-#include "updater/uExecutor.h"
-#include "updater/uMain.h"
-#include "updater/uRecovery.h"
-#include "updater/uShortAlias.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uEdition.h"
+#include "updater/engine/uExecutor.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/engine/uShortAlias.h"
 #include "updater/uTexts.h"
 
 #include <exception>
@@ -186,84 +186,148 @@ void ReadEntry(const unsigned char* b, ContainerEntry& e)
 // line to the caller.
 enum class IndexEnd { Read, Failed, Damaged, DamagedTrailer };
 
-IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, bool& allKnown)
+// The index is read from the trailer backwards, one phase after another;
+// each phase returns IndexEnd::Read to go on.
+class IndexReader {
+public:
+    IndexReader(UpdateJob& job, uint32_t containerStart, uint32_t fileSize)
+        : job_(job), start_(containerStart), size_(fileSize), r_(*job.ContainerStream, containerStart, fileSize)
+    {
+    }
+
+    IndexEnd BuildTable();
+    IndexEnd Versions();
+    IndexEnd Entries();
+    IndexEnd ItemNames();
+    // False when an item is of an unknown kind or its name was refused.
+    bool AllKnown() const { return allKnown_; }
+
+private:
+    // The checks of one item's name, as it is listed.
+    bool NameRejected(const ContainerEntry& e, const AnsiString& upper, uint8_t kind, ShortAliasCheck& aliases);
+
+    UpdateJob& job_;
+    const int64_t start_;
+    const int64_t size_;
+    RangeReader r_;
+    int64_t buildsPos_ = 0;  // the build table, in front of its count
+    int64_t versionsPos_ = 0; // the first byte of the version texts
+    int64_t tablePos_ = 0;   // the entry table, behind the items
+    std::map<AnsiString, uint8_t> seen_; // upper-cased name -> kind of its first item
+    std::set<std::pair<AnsiString, uint32_t>> variants_; // upper-cased name and variant number
+    bool allKnown_ = true;
+};
+
+IndexEnd IndexReader::BuildTable()
 {
     using namespace TrailerLayout;
-    const int64_t S = fileSize;
-    RangeReader r(*job.ContainerStream, containerStart, S);
-
-    // Build table.
     uint32_t g = 0;
-    const int64_t gPos = S - BuildCountBack;
-    if (!r.U16(gPos, g))
+    const int64_t gPos = size_ - BuildCountBack;
+    if (!r_.U16(gPos, g))
         return IndexEnd::DamagedTrailer;
-    const int64_t buildsPos = gPos - int64_t(BuildSize) * g;
+    buildsPos_ = gPos - int64_t(BuildSize) * g;
     std::vector<unsigned char> builds(size_t(BuildSize) * g);
-    if (!r.Inside(buildsPos, int64_t(builds.size())))
+    if (!r_.Inside(buildsPos_, int64_t(builds.size())))
         return IndexEnd::DamagedTrailer;
-    if (g > 0 && !r.Read(buildsPos, builds.data(), builds.size()))
+    if (g > 0 && !r_.Read(buildsPos_, builds.data(), builds.size()))
         return IndexEnd::DamagedTrailer;
-    job.BuildCount = uint16_t(g);
-    job.Builds.resize(g);
+    job_.BuildCount = uint16_t(g);
+    job_.Builds.resize(g);
     for (uint32_t i = 0; i < g; ++i)
-        job.Builds[i] = LeU32(&builds[size_t(BuildSize) * i]);
+        job_.Builds[i] = LeU32(&builds[size_t(BuildSize) * i]);
+    return IndexEnd::Read;
+}
 
-    // Versions, each text before its length word.
+// Each text before its length word.
+IndexEnd IndexReader::Versions()
+{
+    using namespace TrailerLayout;
     uint32_t l1 = 0, l2 = 0;
-    const int64_t l1Pos = buildsPos - LengthSize;
-    if (!r.U16(l1Pos, l1) || !r.Text(l1Pos - l1, l1, job.TargetVersion))
+    const int64_t l1Pos = buildsPos_ - LengthSize;
+    if (!r_.U16(l1Pos, l1) || !r_.Text(l1Pos - l1, l1, job_.TargetVersion))
         return IndexEnd::DamagedTrailer;
     const int64_t l2Pos = l1Pos - l1 - LengthSize;
-    if (!r.U16(l2Pos, l2) || !r.Text(l2Pos - l2, l2, job.SourceVersion))
+    if (!r_.U16(l2Pos, l2) || !r_.Text(l2Pos - l2, l2, job_.SourceVersion))
         return IndexEnd::DamagedTrailer;
-    if (!IsSafeTargetVersion(job.TargetVersion)) {
-        FLog->AddLogLine(BadVersionText(job.TargetVersion), lfError);
+    versionsPos_ = l2Pos - l2;
+    if (!IsSafeTargetVersion(job_.TargetVersion)) {
+        RunLog().AddLogLine(BadVersionText(job_.TargetVersion), lfError);
         return IndexEnd::Failed;
     }
 
-    FLog->AddLogLine(FormatText1(1122, Shown(job.SourceVersion)), lfInfo);
-    for (uint32_t b : job.Builds)
+    RunLog().AddLogLine(FormatText1(1122, Shown(job_.SourceVersion)), lfInfo);
+    for (uint32_t b : job_.Builds)
         if (b >= 256)
-            FLog->AddLogLine(FormatText1(1124, UIntToStr(b)), lfPlain);
-    FLog->AddLogLine(FormatText2(1126, job.InstalledEdition, UIntToStr(job.InstalledBuild)), lfInfo);
+            RunLog().AddLogLine(FormatText1(1124, UIntToStr(b)), lfPlain);
+    RunLog().AddLogLine(FormatText2(1126, job_.InstalledEdition, UIntToStr(job_.InstalledBuild)), lfInfo);
 
-    if (!CompareEditions(job))
-        return IndexEnd::Failed;
+    return CompareEditions(job_) ? IndexEnd::Read : IndexEnd::Failed;
+}
 
-    // Counts, then the entry table in front of them.
-    const int64_t countsPos = l2Pos - l2 - CountsSize;
+// The counts, then the entry table in front of them.
+IndexEnd IndexReader::Entries()
+{
+    using namespace TrailerLayout;
+    const int64_t countsPos = versionsPos_ - CountsSize;
     unsigned char counts[CountsSize];
-    if (!r.Read(countsPos, counts, CountsSize))
+    if (!r_.Read(countsPos, counts, CountsSize))
         return IndexEnd::Damaged;
     const uint32_t n = LeU32(counts + EntryCount);
-    job.BackupSpace = LeU32(counts + BackupSpace);
-    job.GrowthSpace = LeU32(counts + GrowthSpace);
+    job_.BackupSpace = LeU32(counts + BackupSpace);
+    job_.GrowthSpace = LeU32(counts + GrowthSpace);
     // Every entry needs its 48 bytes and an item of at least 7 in front.
-    const int64_t tablePos = countsPos - int64_t(EntryLayout::Size) * n;
-    if (int64_t(EntryLayout::Size + ItemLayout::HeaderExtra) * n > countsPos - int64_t(containerStart))
+    tablePos_ = countsPos - int64_t(EntryLayout::Size) * n;
+    if (int64_t(EntryLayout::Size + ItemLayout::HeaderExtra) * n > countsPos - start_)
         return IndexEnd::Damaged;
 
-    job.EntryList.clear();
-    job.EntryList.reserve(n);
+    job_.EntryList.clear();
+    job_.EntryList.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         unsigned char b[EntryLayout::Size];
-        job.EntryList.emplace_back();
-        if (!r.Read(tablePos + int64_t(EntryLayout::Size) * i, b, sizeof b))
+        job_.EntryList.emplace_back();
+        if (!r_.Read(tablePos_ + int64_t(EntryLayout::Size) * i, b, sizeof b))
             return IndexEnd::Damaged;
-        ReadEntry(b, job.EntryList.back());
+        ReadEntry(b, job_.EntryList.back());
     }
+    return IndexEnd::Read;
+}
 
-    // The items' headers, from the container's start up to the entry table.
-    RangeReader items(*job.ContainerStream, containerStart, tablePos);
-    job.ItemWords.assign(n, 0);
-    FLog->AddLogLine(FormatText1(1128, job.ModeName), lfInfo);
-    std::map<AnsiString, uint8_t> seen; // upper-cased name -> kind of its first item
-    std::set<std::pair<AnsiString, uint32_t>> variants; // upper-cased name and variant number
-    ShortAliasCheck aliases(job.ProductDir);
+bool IndexReader::NameRejected(const ContainerEntry& e, const AnsiString& upper, uint8_t kind,
+                               ShortAliasCheck& aliases)
+{
+    auto [first, added] = seen_.emplace(upper, kind);
+    bool repeated = !added && !(kind == ikAddRepm && first->second == ikAddRepm);
+    // The variants of a file each have their own number: with two of one
+    // number the second's backup finds the file gone and records it as new,
+    // and a replay deletes what the first's put back.
+    if (kind == ikAddRepm && !variants_.emplace(upper, e.DiffSum).second)
+        repeated = true;
+    // The container is read up to the last item, and a replay could not put
+    // it back while it runs: no item replaces it.
+    const bool container = SameText(job_.ProductDir + e.Name, job_.ContainerPath);
+    if (!IsSafeItemName(e.Name) || aliases.IsShortAlias(e.Name) || container) {
+        RunLog().AddLogLine(BadNameText(e.Name), lfError);
+        return true;
+    }
+    if (repeated) {
+        RunLog().AddLogLine(DuplicateNameText(e.Name), lfError);
+        return true;
+    }
+    return false;
+}
+
+// The items' headers, from the container's start up to the entry table.
+IndexEnd IndexReader::ItemNames()
+{
+    const uint32_t n = uint32_t(job_.EntryList.size());
+    RangeReader items(*job_.ContainerStream, start_, tablePos_);
+    job_.ItemWords.assign(n, 0);
+    RunLog().AddLogLine(FormatText1(1128, job_.ModeName), lfInfo);
+    ShortAliasCheck aliases(job_.ProductDir);
     bool rejected = false;
-    int64_t pos = containerStart;
+    int64_t pos = start_;
     for (uint32_t i = 0; i < n; ++i) {
-        ContainerEntry& e = job.EntryList[i];
+        ContainerEntry& e = job_.EntryList[i];
         e.ItemPos = uint32_t(pos);
         unsigned char kind = 0;
         if (!items.Read(pos, &kind, 1))
@@ -278,34 +342,18 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
         }
         uint32_t l = 0;
         if (!items.U16(pos + ItemLayout::NameLength, l) || !items.Text(pos + ItemLayout::Name, l, e.Name) ||
-            !items.U32(pos + ItemLayout::Name + l, job.ItemWords[i]))
+            !items.U32(pos + ItemLayout::Name + l, job_.ItemWords[i]))
             return IndexEnd::Damaged;
         const AnsiString upper = AnsiUpperCase(e.Name);
-        job.ItemNames->AddObject(upper, kind);
+        job_.ItemNames->AddObject(upper, kind);
 
         const bool known = kind < ikPlaceholder;
         if (!known)
-            allKnown = false;
-        FLog->AddLogLine(AnsiString(known ? KindNames[kind] : UnknownKindName) + ", \"" + Shown(e.Name) + "\"", lfStep);
-        if (known) {
-            auto [first, added] = seen.emplace(upper, kind);
-            bool repeated = !added && !(kind == ikAddRepm && first->second == ikAddRepm);
-            // The variants of a file each have their own number: with two of
-            // one number the second's backup finds the file gone and records
-            // it as new, and a replay deletes what the first's put back.
-            if (kind == ikAddRepm && !variants.emplace(upper, e.DiffSum).second)
-                repeated = true;
-            // The container is read up to the last item, and a replay could
-            // not put it back while it runs: no item replaces it.
-            const bool container = SameText(job.ProductDir + e.Name, job.ContainerPath);
-            if (!IsSafeItemName(e.Name) || aliases.IsShortAlias(e.Name) || container) {
-                FLog->AddLogLine(BadNameText(e.Name), lfError);
-                rejected = true;
-            } else if (repeated) {
-                FLog->AddLogLine(DuplicateNameText(e.Name), lfError);
-                rejected = true;
-            }
-        }
+            allKnown_ = false;
+        RunLog().AddLogLine(AnsiString(known ? KindNames[kind] : UnknownKindName) + ", \"" + Shown(e.Name) + "\"",
+                            lfStep);
+        if (known && NameRejected(e, upper, kind, aliases))
+            rejected = true;
 
         // The payload is skipped; it must end before the entry table.
         if (e.StoredSize < l + ItemLayout::HeaderExtra || !items.Inside(pos, e.StoredSize))
@@ -313,8 +361,21 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
         pos += e.StoredSize;
     }
     if (rejected) {
-        allKnown = false;
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        allKnown_ = false;
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
+    }
+    return IndexEnd::Read;
+}
+
+IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, bool& allKnown)
+{
+    IndexReader index(job, containerStart, fileSize);
+    for (auto phase : {&IndexReader::BuildTable, &IndexReader::Versions, &IndexReader::Entries,
+                       &IndexReader::ItemNames}) {
+        const IndexEnd end = (index.*phase)();
+        allKnown = allKnown && index.AllKnown();
+        if (end != IndexEnd::Read)
+            return end;
     }
     SetRunFileNames(job.ProductDir, job.TargetVersion);
     return IndexEnd::Read;
@@ -324,22 +385,21 @@ IndexEnd ReadIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize, b
 
 bool ReadContainerIndex(UpdateJob& job, uint32_t containerStart, uint32_t fileSize)
 {
-    FLog->LogLevelDown();
+    LogLevelScope level;
     job.ItemNames = std::make_unique<TStringList>();
-    FLog->AddLogLine(LoadLangStr(1120), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1120), lfStep);
     bool allKnown = true;
     IndexEnd end;
     try {
         end = ReadIndex(job, containerStart, fileSize, allKnown);
     } catch (const std::exception& ex) {
-        FLog->AddLogLine(FormatText1(1040, ex.what()), lfError);
+        RunLog().AddLogLine(FormatText1(1040, ex.what()), lfError);
         end = IndexEnd::Failed;
     }
     if (end == IndexEnd::Damaged || end == IndexEnd::DamagedTrailer)
-        FLog->AddLogLine(FormatText1(1036, ExtractFileName(job.ContainerStream->FileName())), lfError);
+        RunLog().AddLogLine(FormatText1(1036, ExtractFileName(job.ContainerStream->FileName())), lfError);
     if (end == IndexEnd::Failed || end == IndexEnd::Damaged)
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
-    FLog->LogLevelUp();
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
     return end == IndexEnd::Read && allKnown;
 }
 

@@ -1,18 +1,18 @@
-#include "updater/uPerform.h"
+#include "updater/engine/uPerform.h"
 
 #include "datafiles/Dcfg.h"
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StringList.h"
 #include "ui/Application.h"
-#include "updater/Ucrlnk.h"
-#include "updater/Uroutines.h"
-#include "updater/uFolderTree.h"
-#include "updater/uMain.h"
-#include "updater/uPatch.h"
-#include "updater/uRecovery.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uFolderTree.h"
+#include "updater/engine/uPatch.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/engine/uUnpack.h"
 #include "updater/uTexts.h"
-#include "updater/uUnpack.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,24 +31,23 @@ TFileStream& Recovery(UpdateJob& job)
 
 // Runs a piece of the phase that may raise: a locked target, a corrupt
 // payload or a recovery line that cannot be written ends that piece as a
-// failure with the exception's message, the log back at the phase's level.
+// failure with the exception's message, at the phase's level (the steps' log
+// levels close as it unwinds).
 // The recovery file stays for the next start.
 template <class Step>
 bool Guarded(Step&& step)
 {
-    const int level = FLog->StepLevel;
     try {
         return step();
     } catch (const std::exception& e) {
-        FLog->StepLevel = level;
-        FLog->AddLogLine(FormatText1(1040, e.what()), lfError);
+        RunLog().AddLogLine(FormatText1(1040, e.what()), lfError);
         return false;
     }
 }
 
 bool Fail()
 {
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    RunLog().AddLogLine(LoadLangStr(1006), lfFail);
     return false;
 }
 
@@ -75,14 +74,14 @@ bool EnsureTargetFolder(UpdateJob& job, const AnsiString& target)
     }
     // A file where a folder must go: not ours to record or remove.
     if (GetFileAttributesW(ToWide(WithoutTrailingBackslash(top)).c_str()) != INVALID_FILE_ATTRIBUTES) {
-        FLog->AddLogLine(FormatText1(1028, folder), lfError);
+        RunLog().AddLogLine(FormatText1(1028, folder), lfError);
         return false;
     }
-    FLog->AddLogLine(FormatText1(1144, top), lfStep);
+    RunLog().AddLogLine(FormatText1(1144, top), lfStep);
     if (job.SupplementMode)
         RecordNewFolderTree(Recovery(job), top);
     if (!ForceDirectories(folder)) {
-        FLog->AddLogLine(FormatText1(1028, folder), lfError);
+        RunLog().AddLogLine(FormatText1(1028, folder), lfError);
         return false;
     }
     return true;
@@ -100,7 +99,7 @@ bool KeepFileUnchanged(UpdateJob& job, const ContainerEntry& entry, const AnsiSt
         return true;
     if (RenameFile(saved, target))
         return true;
-    FLog->AddLogLine(FormatText2(1024, saved, target), lfError);
+    RunLog().AddLogLine(FormatText2(1024, saved, target), lfError);
     return false;
 }
 
@@ -153,13 +152,13 @@ bool ApplyEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& t
 bool ApplyEntries(UpdateJob& job)
 {
     for (const ContainerEntry& entry : job.EntryList) {
-        FLog->PB_Total->SetPosition(FLog->PB_Total->Position() + 1);
+        RunLog().StepProgress();
         Application->ProcessMessagesEvery(RunPumpIntervalMs);
         const AnsiString target = job.DestDir + entry.Name;
         if (!entry.Name.empty()) {
             AnsiString text = FormatText1(1108, entry.Name);
-            FLog->Lbl_Nfo->SetCaption(text);
-            FLog->AddLogLine(text, lfStep);
+            RunLog().SetFileLabel(text);
+            RunLog().AddLogLine(text, lfStep);
         }
         if (!Guarded([&] { return ApplyEntry(job, entry, target); }))
             return Fail();
@@ -170,15 +169,15 @@ bool ApplyEntries(UpdateJob& job)
 bool ConfigurationStep(UpdateJob& job)
 {
     if (job.SupplementMode)
-        FLog->AddLogLine(FormatText1(1146, job.ProductDir + "CFG\\cfg.qir"), lfStep);
+        RunLog().AddLogLine(FormatText1(1146, job.ProductDir + "CFG\\cfg.qir"), lfStep);
     else
-        FLog->AddLogLine(FormatText1(1144, job.DestDir + "CFG\\cfg.qir"), lfStep);
+        RunLog().AddLogLine(FormatText1(1144, job.DestDir + "CFG\\cfg.qir"), lfStep);
     return UpdateCfgFile(job) || Fail();
 }
 
 bool ShortcutStep(UpdateJob& job)
 {
-    FLog->AddLogLine(FormatText1(1150, job.LinkName), lfStep);
+    RunLog().AddLogLine(FormatText1(1150, job.LinkName), lfStep);
     bool made = Guarded([&] {
         // The line goes first: a run broken off just after the shortcut was
         // made must still have it removed. A name that cannot be a
@@ -204,14 +203,13 @@ bool CommitStep(UpdateJob& job)
 
 bool PerformUpdate(UpdateJob& job)
 {
-    FLog->PB_Total->SetRange(0, int(std::min<size_t>(job.EntryList.size(), INT_MAX)));
-    FLog->PB_Total->SetPosition(0);
-    FLog->LogLevelDown();
+    RunLog().SetProgressMax(int(std::min<size_t>(job.EntryList.size(), INT_MAX)));
+    LogLevelScope level;
     // The log shows the entries' lines and the progress together, a few
     // times a second (the window's own pace).
     bool ok = ApplyEntries(job) && ConfigurationStep(job) && (job.SupplementMode || ShortcutStep(job)) &&
               CommitStep(job);
-    FLog->PB_Total->SetPosition(FLog->PB_Total->Max());
+    RunLog().FillProgress();
     Application->ProcessMessages();
     if (ok && job.SupplementMode) {
         ok = Guarded([&] {
@@ -219,7 +217,6 @@ bool PerformUpdate(UpdateJob& job)
             return DeleteFolderTree(work, job.ProductDir + BackupFolderName);
         });
     }
-    FLog->LogLevelUp();
     return ok;
 }
 

@@ -1,16 +1,16 @@
-#include "updater/uPatch.h"
+#include "updater/engine/uPatch.h"
 
 #include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/Handle.h"
-#include "updater/Uroutines.h"
-#include "updater/Usum32.h"
-#include "updater/uEdition.h"
-#include "updater/uMain.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/Usum32.h"
+#include "updater/engine/uEdition.h"
+#include "updater/engine/uUnpack.h"
 #include "updater/uTexts.h"
-#include "updater/uUnpack.h"
 
 #include <algorithm>
 #include <memory>
@@ -236,7 +236,7 @@ namespace {
 // The "checking" line, then the file against the entry's sum and size.
 bool ProveFile(const AnsiString& path, uint32_t sum, uint32_t size)
 {
-    FLog->AddLogLine(FormatText1(1010, path), lfStep);
+    RunLog().AddLogLine(FormatText1(1010, path), lfStep);
     uint32_t actualSum = 0, actualSize = 0;
     if (!Sum32File(path, actualSum, actualSize))
         return LogFailure(FormatText1(1036, path));
@@ -250,15 +250,15 @@ bool ApplyBinaryDiffSteps(UpdateJob& job, const ContainerEntry& entry, const Ans
 {
     if (FileExists(targetPath)) {
         if (!DeleteFile(targetPath)) {
-            FLog->AddLogLine(FormatText1(1022, targetPath), lfError);
+            RunLog().AddLogLine(FormatText1(1022, targetPath), lfError);
             return false;
         }
-        FLog->AddLogLine(FormatText1(1138, targetPath), lfStep);
+        RunLog().AddLogLine(FormatText1(1138, targetPath), lfStep);
     }
     if (!ProveFile(sourcePath, entry.SrcSum, entry.SrcSize))
         return false;
 
-    FLog->AddLogLine(FormatText1(1152, diffPath), lfStep);
+    RunLog().AddLogLine(FormatText1(1152, diffPath), lfStep);
     job.ItemHeaderSize = uint32_t(entry.Name.size()) + ItemLayout::HeaderExtra;
     // A payload that ends short leaves a short file, which the size test
     // below refuses.
@@ -268,7 +268,7 @@ bool ApplyBinaryDiffSteps(UpdateJob& job, const ContainerEntry& entry, const Ans
     if (!ProveFile(diffPath, entry.DiffSum, entry.DiffSize))
         return false;
 
-    FLog->AddLogLine(FormatText1(1148, targetPath), lfStep);
+    RunLog().AddLogLine(FormatText1(1148, targetPath), lfStep);
     if (!ApplyPatchFile(sourcePath, targetPath, diffPath)) {
         // Its sums were right, so the difference itself does not fit its
         // source, or a file could not be opened or written: say which file.
@@ -282,11 +282,9 @@ bool ApplyBinaryDiffSteps(UpdateJob& job, const ContainerEntry& entry, const Ans
 bool ApplyBinaryDiffEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& sourcePath,
                           const AnsiString& targetPath, const AnsiString& diffPath)
 {
-    FLog->LogLevelDown();
+    LogLevelScope level;
     // An exception (from the unpacking) passes on to the execution phase.
-    bool ok = ApplyBinaryDiffSteps(job, entry, sourcePath, targetPath, diffPath);
-    FLog->LogLevelUp();
-    return ok;
+    return ApplyBinaryDiffSteps(job, entry, sourcePath, targetPath, diffPath);
 }
 
 // ---- DB_DIFF pre-step ---------------------------------------------------
@@ -342,21 +340,20 @@ DbFault RewriteDbVersion(std::unique_ptr<TFileStream>& file, const AnsiString& s
 
 bool PrepareDbDiffSource(UpdateJob& job, const AnsiString& sourcePath)
 {
-    FLog->LogLevelDown();
+    LogLevelScope level;
     std::unique_ptr<TFileStream> file;
     DbFault fault;
     try {
-        FLog->AddLogLine(FormatText1(1146, sourcePath), lfStep);
+        RunLog().AddLogLine(FormatText1(1146, sourcePath), lfStep);
         fault = RewriteDbVersion(file, sourcePath, job.SourceVersion);
     } catch (const std::exception&) {
         fault = DbFault::Damaged;
     }
     if (fault != DbFault::None) {
-        FLog->AddLogLine(fault == DbFault::WrongData ? FormatText1(1046, sourcePath) : FormatText1(1036, sourcePath),
+        RunLog().AddLogLine(fault == DbFault::WrongData ? FormatText1(1046, sourcePath) : FormatText1(1036, sourcePath),
                          lfError);
         file.reset();
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
     }
-    FLog->LogLevelUp();
     return fault == DbFault::None;
 }

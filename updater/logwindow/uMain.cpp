@@ -1,4 +1,4 @@
-#include "updater/uMain.h"
+#include "updater/logwindow/uMain.h"
 
 #include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
@@ -7,17 +7,15 @@
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
 #include "ui/Canvas.h"
-#include "updater/uMsgForm.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
 
 TFLog* FLog = nullptr;
-AnsiString RecoveryFileName = "qir_0.0.0.txt";
-AnsiString ProtocolFileName = "Протокол_qir_0.0.0.txt";
+
+IRunLog* MainWindowLog() { return FLog; }
 DWORD SavedErrorMode = 0;
 TBitmap BulletImages[4];
 int WidestLineWidth = 0;
-UniqueHandle UpdateMutex;
-UniqueHandle ProductMutex;
 
 namespace {
 
@@ -66,24 +64,6 @@ TFont StyledFont(TFont font, uint8_t style)
 }
 
 } // namespace
-
-void SetInterfaceLanguage(int langIF)
-{
-    LangIF = langIF;
-    IFaceLang = LangFromLangIF(langIF);
-}
-
-AnsiString DetectUiLanguage()
-{
-    LCID lcid = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
-    wchar_t code[16] = {};
-    wchar_t name[260] = {};
-    GetLocaleInfoW(lcid, LOCALE_ILANGUAGE, code, 16);
-    GetLocaleInfoW(lcid, LOCALE_SNATIVELANGNAME, name, 260);
-    long id = wcstol(code, nullptr, 16);
-    SetInterfaceLanguage(id == 0x419 ? 1 : 0);
-    return FormatText1(1000, ToAnsi(name));
-}
 
 TFLog::TFLog(TComponent* owner) : TForm(owner)
 {
@@ -253,13 +233,6 @@ LRESULT TFLog::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     return TForm::WndProc(msg, wParam, lParam);
 }
 
-void TFLog::AddLogLines(const AnsiString& text, LogFlags flags)
-{
-    std::vector<AnsiString> lines = SplitLines(text);
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (!lines[i].empty())
-            AddLogLine(lines[i], i == 0 ? flags : LogFlags(flags | lfContinue));
-}
 
 void TFLog::LogLevelDown()
 {
@@ -271,6 +244,20 @@ void TFLog::LogLevelDown()
 }
 
 void TFLog::LogLevelUp() { --StepLevel; }
+
+void TFLog::SetProgressMax(int max)
+{
+    PB_Total->SetRange(0, max);
+    PB_Total->SetPosition(0);
+}
+
+void TFLog::StepProgress() { PB_Total->SetPosition(PB_Total->Position() + 1); }
+
+void TFLog::FillProgress() { PB_Total->SetPosition(PB_Total->Max()); }
+
+void TFLog::SetFileLabel(const AnsiString& text) { Lbl_Nfo->SetCaption(text); }
+
+void TFLog::SetRunTitle(const AnsiString& text) { SetCaption(text); }
 
 void TFLog::LBLogDrawItem(TListBox& list, int index, HDC dc, const RECT& rect, TOwnerDrawState state)
 {

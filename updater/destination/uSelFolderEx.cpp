@@ -1,4 +1,4 @@
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/uSelFolderEx.h"
 
 #include "controls/UDataModule.h"
 #include "rtl/DirectoryWalk.h"

@@ -11,27 +11,11 @@
 #include "ui/ListBox.h"
 #include "ui/Panel.h"
 #include "ui/ProgressBar.h"
-#include "updater/uExecutor.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/uExecutor.h"
 
 #include <cstdint>
 #include <vector>
-
-// Flag word of a log line: prefix, colour, weight.
-using LogFlags = uint16_t;
-constexpr LogFlags lfPlain = 0x0000;
-constexpr LogFlags lfCancel = 0x0008;
-constexpr LogFlags lfDone = 0x0020;
-constexpr LogFlags lfInfo = 0x0040;
-constexpr LogFlags lfEcho = 0x0048;
-constexpr LogFlags lfSuccess = 0x0050;
-constexpr LogFlags lfOption = 0x0068;
-constexpr LogFlags lfRecovery = 0x0080;
-constexpr LogFlags lfFail = 0x0100;
-constexpr LogFlags lfError = 0x0200;
-constexpr LogFlags lfStep = 0x0800;
-constexpr LogFlags lfPhase = 0x0802;
-constexpr LogFlags lfStepNote = 0x0808;
-constexpr LogFlags lfContinue = 0x1000;
 
 // Style of a shown line, kept as the line's value in the list.
 namespace LineStyle {
@@ -44,7 +28,7 @@ inline int Colour(uint8_t style) { return (style >> ColourShift) & 7; }
 } // namespace LineStyle
 
 
-class TFLog : public TForm {
+class TFLog : public TForm, public IRunLog {
 public:
     explicit TFLog(TComponent* owner);
     ~TFLog() override;
@@ -65,15 +49,19 @@ public:
     // The phases of the run; the program never changes them.
     UpdatePhases Phases;
 
-    void AddLogLine(const AnsiString& text, LogFlags flags);
-    void AddLogLines(const AnsiString& text, LogFlags flags);
+    void AddLogLine(const AnsiString& text, LogFlags flags) override;
     // Lines are added with the list's drawing held and shown together (the
     // last one selected) at most every LogShowIntervalMs, by the next line
     // or by a timer; the progress bar's position is held with them. This
     // shows the held lines and the position now.
     void ShowLoggedLines();
-    void LogLevelDown();
-    void LogLevelUp();
+    void LogLevelDown() override;
+    void LogLevelUp() override;
+    void SetProgressMax(int max) override;
+    void StepProgress() override;
+    void FillProgress() override;
+    void SetFileLabel(const AnsiString& text) override;
+    void SetRunTitle(const AnsiString& text) override;
     void ShowEndButton();
     // The shown lines, each followed by CR LF, in code page 1251.
     bool SaveProtocol(const AnsiString& fileName) const;
@@ -114,23 +102,8 @@ private:
 
 // Drawing a line as it comes costs more than most of the work it reports.
 constexpr DWORD LogShowIntervalMs = 250;
-// How often a run's step-by-step loops let the window answer the user.
-constexpr DWORD RunPumpIntervalMs = 100;
 
 extern TFLog* FLog;
-extern AnsiString RecoveryFileName;
-extern AnsiString ProtocolFileName;
 extern DWORD SavedErrorMode;
 extern TBitmap BulletImages[4];
 extern int WidestLineWidth;
-// The run's named mutexes, owned here alone: this updater's own, held from
-// the preparation until the window goes, and the package's main program's,
-// held while the package changes and let go before the package is started.
-extern UniqueHandle UpdateMutex;
-extern UniqueHandle ProductMutex;
-
-// Sets LangIF and IFaceLang from the user's interface language and returns
-// the log line that names the system language.
-AnsiString DetectUiLanguage();
-// Sets both language globals from LangIF's coding (1 Russian, 0 Ukrainian).
-void SetInterfaceLanguage(int langIF);

@@ -1,15 +1,17 @@
-#include "updater/uExecutor.h"
+#include "updater/engine/uExecutor.h"
 
-#include "updater/uMain.h"
+#include "updater/engine/RunLog.h"
 #include "updater/uTexts.h"
 
-LogLevelScope::LogLevelScope() { FLog->LogLevelDown(); }
-LogLevelScope::~LogLevelScope() { FLog->LogLevelUp(); }
+AnsiString RecoveryFileName = "qir_0.0.0.txt";
+AnsiString ProtocolFileName = "Протокол_qir_0.0.0.txt";
+UniqueHandle UpdateMutex;
+UniqueHandle ProductMutex;
 
 bool LogFailure(const AnsiString& detail)
 {
-    FLog->AddLogLine(detail, lfError);
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    RunLog().AddLogLine(detail, lfError);
+    RunLog().AddLogLine(LoadLangStr(1006), lfFail);
     return false;
 }
 
@@ -51,7 +53,7 @@ bool EndOfPhase(UpdateJob& job, bool ok, bool& finished)
 {
     finished = true;
     if (!ok) {
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
         job.RunFailed = true;
         return false;
     }
@@ -67,16 +69,16 @@ bool RunUpdate(UpdateJob& job, const AnsiString& containerPath, const UpdatePhas
 {
     job.RunCancelled = false;
     job.RunFailed = false;
-    FLog->AddLogLine(LoadLangStr(1004), lfPhase);
+    RunLog().AddLogLine(LoadLangStr(1004), lfPhase);
     bool finished = false;
     bool ok = EndOfPhase(job, phases.Prepare(job, containerPath), finished);
     if (finished)
         return ok;
-    FLog->AddLogLine(LoadLangStr(1004) + " завершена", lfDone);
-    FLog->AddLogLine(job.ModeName, lfPhase);
+    RunLog().AddLogLine(LoadLangStr(1004) + " завершена", lfDone);
+    RunLog().AddLogLine(job.ModeName, lfPhase);
     ok = EndOfPhase(job, phases.Perform(job), finished);
     if (finished)
         return ok;
-    FLog->AddLogLine(job.ModeName + " завершено", lfDone);
+    RunLog().AddLogLine(job.ModeName + " завершено", lfDone);
     return true;
 }

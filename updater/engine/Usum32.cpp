@@ -1,6 +1,6 @@
-#include "updater/Usum32.h"
+#include "updater/engine/Usum32.h"
 
-#include "updater/Uroutines.h"
+#include "updater/engine/Uroutines.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,22 +1,22 @@
-#include "updater/uPrepare.h"
+#include "updater/engine/uPrepare.h"
 
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
 #include "ui/Application.h"
-#include "updater/Uroutines.h"
-#include "updater/Useldstqir.h"
-#include "updater/Usum32.h"
-#include "updater/uBackup.h"
-#include "updater/uContainer.h"
-#include "updater/uEdition.h"
-#include "updater/uExecutor.h"
-#include "updater/uFolderTree.h"
-#include "updater/uMain.h"
-#include "updater/uMsgForm.h"
-#include "updater/uRecovery.h"
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/Useldstqir.h"
+#include "updater/destination/uSelFolderEx.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/Usum32.h"
+#include "updater/engine/uBackup.h"
+#include "updater/engine/uContainer.h"
+#include "updater/engine/uEdition.h"
+#include "updater/engine/uExecutor.h"
+#include "updater/engine/uFolderTree.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
 
 #include <memory>
@@ -43,7 +43,7 @@ PrepareSystemCalls g_calls = SystemCalls();
 
 bool FailLine()
 {
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    RunLog().AddLogLine(LoadLangStr(1006), lfFail);
     return false;
 }
 
@@ -85,7 +85,7 @@ private:
 bool Preparation::OpenContainer(const AnsiString& containerPath)
 {
     try {
-        FLog->AddLogLine(FormatText1(1008, containerPath), lfStep);
+        RunLog().AddLogLine(FormatText1(1008, containerPath), lfStep);
         job_.ContainerStream = std::make_unique<TFileStream>(containerPath, fmOpenRead | fmShareDenyWrite);
         return true;
     } catch (const std::exception& e) {
@@ -99,20 +99,20 @@ void Preparation::RemoveZoneStream()
     const AnsiString shown = name_ + ZoneStreamSuffix;
     const bool present = g_calls.StreamExists(zonePath_);
     if (present)
-        FLog->AddLogLine(FormatText1(1018, shown), lfInfo);
+        RunLog().AddLogLine(FormatText1(1018, shown), lfInfo);
     DWORD error = 0;
     if (g_calls.DeleteStream(zonePath_, error))
         return;
     // Reported, but the run goes on: the mark only makes Windows ask.
-    FLog->AddLogLine(LoadLangStr(1006) + ": " + TrimRight(SysErrorText(error)), lfError);
-    FLog->AddLogLine(FormatText1(1022, shown), lfError);
-    FLog->AddLogLine(FormatText1(1032, shown), lfError);
-    FLog->AddLogLine(LoadLangStr(1006), lfFail);
+    RunLog().AddLogLine(LoadLangStr(1006) + ": " + TrimRight(SysErrorText(error)), lfError);
+    RunLog().AddLogLine(FormatText1(1022, shown), lfError);
+    RunLog().AddLogLine(FormatText1(1032, shown), lfError);
+    RunLog().AddLogLine(LoadLangStr(1006), lfFail);
 }
 
 bool Preparation::HoldUpdateMutex()
 {
-    FLog->AddLogLine(LoadLangStr(1066), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1066), lfStep);
     HANDLE made = CreateMutexW(nullptr, FALSE, ToWide(UpdateMutexName(name_)).c_str());
     const DWORD error = GetLastError();
     UpdateMutex.Reset(made);
@@ -123,7 +123,7 @@ bool Preparation::HoldUpdateMutex()
 
 bool Preparation::FindProductFolder()
 {
-    FLog->AddLogLine(FormatText1(1012, "qir.exe"), lfStep);
+    RunLog().AddLogLine(FormatText1(1012, "qir.exe"), lfStep);
     AnsiString folder = WithTrailingBackslash(ExtractFilePath(job_.ContainerPath));
     AnsiString exe = folder.empty() ? AnsiString() : FindFirstEntry(folder + "exe", true);
     if (exe.empty()) {
@@ -144,7 +144,7 @@ bool Preparation::FindProductFolder()
 
 void Preparation::ManualRecoveryLines(const AnsiString& third)
 {
-    FLog->AddLogLines(FormatText3(1042, backupDir_, job_.ProductDir, third), lfError);
+    RunLog().AddLogLines(FormatText3(1042, backupDir_, job_.ProductDir, third), lfError);
 }
 
 bool Preparation::ReadTargetVersion()
@@ -180,7 +180,7 @@ bool Preparation::Replay(bool& runFinished)
     try {
         return RecoverFromBackup(&runFinished);
     } catch (const std::exception& e) {
-        FLog->AddLogLine(FormatText1(1040, e.what()), lfError);
+        RunLog().AddLogLine(FormatText1(1040, e.what()), lfError);
         return false;
     }
 }
@@ -190,8 +190,8 @@ bool Preparation::RecoverFailedRun()
     backupDir_ = job_.ProductDir + WithoutTrailingBackslash(BackupFolderName);
     if (!DirectoryExists(backupDir_))
         return true;
-    FLog->AddLogLine(FormatText1(1080, name_), lfStepNote);
-    FLog->AddLogLine(LoadLangStr(1082), lfRecovery);
+    RunLog().AddLogLine(FormatText1(1080, name_), lfStepNote);
+    RunLog().AddLogLine(LoadLangStr(1082), lfRecovery);
 
     bool read = false;
     try {
@@ -201,7 +201,7 @@ bool Preparation::RecoverFailedRun()
         return FailLine();
     }
     if (!read) {
-        FLog->AddLogLine(FormatText1(1036, name_), lfError);
+        RunLog().AddLogLine(FormatText1(1036, name_), lfError);
         ManualRecoveryLines(backupDir_);
         return FailLine();
     }
@@ -209,7 +209,7 @@ bool Preparation::RecoverFailedRun()
 
     if (!FileExists(RecoveryFileName)) {
         ProtocolFileName = "Протокол_qir_0.0.0.txt";
-        FLog->AddLogLine(FormatText1(1014, RecoveryFileName), lfError);
+        RunLog().AddLogLine(FormatText1(1014, RecoveryFileName), lfError);
         ManualRecoveryLines(backupDir_);
         return FailLine();
     }
@@ -226,17 +226,17 @@ bool Preparation::RecoverFailedRun()
         return FailLine();
     }
     DeleteFile(RecoveryFileName);
-    FLog->AddLogLine(FormatText1(1136, "OK"), lfEcho);
+    RunLog().AddLogLine(FormatText1(1136, "OK"), lfEcho);
     // The broken run had made every change: its result stands, and this
     // container has nothing left to do to the package.
     if (runFinished) {
-        FLog->AddLogLine(FormatText1(1200, name_), lfRecovery);
+        RunLog().AddLogLine(FormatText1(1200, name_), lfRecovery);
         job_.RunCancelled = true;
         return true;
     }
     if (!AskYesNo(LoadLangStr(1070))) {
         job_.RunCancelled = true;
-        FLog->AddLogLine(LoadLangStr(1162), lfCancel);
+        RunLog().AddLogLine(LoadLangStr(1162), lfCancel);
     }
     return true;
 }
@@ -248,8 +248,8 @@ bool Preparation::FindMainProgram()
     if (found.empty())
         return LogFailure(FormatText1(1014, exeFolder + "qir.exe"));
     job_.MainExePath = exeFolder + found;
-    FLog->AddLogLine(FormatText1(1018, job_.MainExePath), lfInfo);
-    FLog->AddLogLine(LoadLangStr(1068), lfStep);
+    RunLog().AddLogLine(FormatText1(1018, job_.MainExePath), lfInfo);
+    RunLog().AddLogLine(LoadLangStr(1068), lfStep);
     return true;
 }
 
@@ -268,7 +268,7 @@ bool Preparation::WaitForMainProgram()
         ProductMutex.Close();
         if (--triesLeft > 0) {
             delay += ProductRetryStepMs;
-            FLog->AddLogLine(FormatText1(1136, "Повтор через " + UIntToStr(delay / 1000) + " сек."), lfError);
+            RunLog().AddLogLine(FormatText1(1136, "Повтор через " + UIntToStr(delay / 1000) + " сек."), lfError);
             continue;
         }
         if (AskYesNo(FormatText2(1072, "QIR-5", "qir.exe"))) {
@@ -276,8 +276,8 @@ bool Preparation::WaitForMainProgram()
             delay = ProductAskedRetryMs;
             continue;
         }
-        FLog->AddLogLine(LoadLangStr(1076), lfError);
-        FLog->AddLogLine(LoadLangStr(1006), lfFail);
+        RunLog().AddLogLine(LoadLangStr(1076), lfError);
+        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
         return false;
     }
 }
@@ -285,7 +285,7 @@ bool Preparation::WaitForMainProgram()
 bool Preparation::ReadBuild()
 {
     try {
-        FLog->AddLogLine(FormatText1(1010, job_.MainExePath), lfStep);
+        RunLog().AddLogLine(FormatText1(1010, job_.MainExePath), lfStep);
         job_.InstalledBuild = ReadInstalledBuild(job_.MainExePath);
         return true;
     } catch (const std::exception& e) {
@@ -295,22 +295,22 @@ bool Preparation::ReadBuild()
 
 bool Preparation::SecondRecoveryCheck()
 {
-    FLog->AddLogLine(LoadLangStr(1078), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1078), lfStep);
     if (!FileExists(RecoveryFileName))
         return true;
     // Left by a run that made no backup folder, an update for one.
-    FLog->AddLogLine(FormatText1(1080, name_), lfCancel);
-    FLog->AddLogLine(LoadLangStr(1082), lfRecovery);
+    RunLog().AddLogLine(FormatText1(1080, name_), lfCancel);
+    RunLog().AddLogLine(LoadLangStr(1082), lfRecovery);
     bool runFinished = false;
     if (!Replay(runFinished))
         return FailLine();
     DeleteFile(RecoveryFileName);
     g_calls.Wait(5);
     if (FileExists(RecoveryFileName))
-        FLog->AddLogLine(FormatText1(1022, RecoveryFileName), lfFail);
+        RunLog().AddLogLine(FormatText1(1022, RecoveryFileName), lfFail);
     // As after a replay with the backup folder: the broken run's result stands.
     if (runFinished) {
-        FLog->AddLogLine(FormatText1(1200, name_), lfRecovery);
+        RunLog().AddLogLine(FormatText1(1200, name_), lfRecovery);
         job_.RunCancelled = true;
     }
     return true;
@@ -318,12 +318,12 @@ bool Preparation::SecondRecoveryCheck()
 
 bool Preparation::MeasureProduct(uint64_t& size)
 {
-    FLog->AddLogLine(LoadLangStr(1088), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1088), lfStep);
     job_.FolderFiles->Clear();
     size = FolderSize(job_.ProductDir, *job_.FolderFiles);
     if (size == 0)
         return FailLine();
-    FLog->AddLogLine(FormatText3(1092, job_.ProductDir, SizeToText(size), FormatBytesGrouped(' ', int64_t(size))),
+    RunLog().AddLogLine(FormatText3(1092, job_.ProductDir, SizeToText(size), FormatBytesGrouped(' ', int64_t(size))),
                      lfInfo);
     return true;
 }
@@ -340,9 +340,9 @@ bool Preparation::PrepareSupplement()
 
 bool Preparation::PrepareUpdateCopy(uint64_t size)
 {
-    FLog->AddLogLine(FormatText1(1098, job_.TargetVersion), lfStep);
+    RunLog().AddLogLine(FormatText1(1098, job_.TargetVersion), lfStep);
     const uint64_t need = size + uint32_t(job_.BackupSpace + job_.GrowthSpace);
-    FLog->AddLogLine(FormatText2(1096, SizeToText(need), FormatBytesGrouped(' ', int64_t(need))), lfInfo);
+    RunLog().AddLogLine(FormatText2(1096, SizeToText(need), FormatBytesGrouped(' ', int64_t(need))), lfInfo);
 
     // The dialog's lists start on the package's drive.
     AnsiString root = WithoutTrailingBackslash(job_.ProductDir);
@@ -363,27 +363,27 @@ bool Preparation::PrepareUpdateCopy(uint64_t size)
             job_.LinkName = dialog->LinkName();
             job_.CleanCopy = dialog->CleanCopy();
             if (job_.CleanCopy)
-                FLog->AddLogLine(dialog->ChkBx_CleanCopy->Caption(), lfOption);
+                RunLog().AddLogLine(dialog->ChkBx_CleanCopy->Caption(), lfOption);
             job_.NoAutoSave = dialog->NoAutoSave();
             if (job_.NoAutoSave)
-                FLog->AddLogLine(dialog->ChkBx_NoAutoSaveFolder->Caption(), lfOption);
-            FLog->AddLogLine(dialog->LblPath->Caption(), lfSuccess);
-            FLog->AddLogLine(Quoted(job_.DestDir), lfEcho);
-            FLog->AddLogLine(dialog->Lbl_NQIRL->Caption(), lfSuccess);
-            FLog->AddLogLine(Quoted(job_.LinkName), lfEcho);
+                RunLog().AddLogLine(dialog->ChkBx_NoAutoSaveFolder->Caption(), lfOption);
+            RunLog().AddLogLine(dialog->LblPath->Caption(), lfSuccess);
+            RunLog().AddLogLine(Quoted(job_.DestDir), lfEcho);
+            RunLog().AddLogLine(dialog->Lbl_NQIRL->Caption(), lfSuccess);
+            RunLog().AddLogLine(Quoted(job_.LinkName), lfEcho);
         } else {
             job_.RunCancelled = true;
-            FLog->AddLogLine(LoadLangStr(1162), lfCancel);
+            RunLog().AddLogLine(LoadLangStr(1162), lfCancel);
         }
     }
     if (job_.RunCancelled)
         return true;
 
-    FLog->AddLogLine(FormatText2(1140, job_.ProductDir, job_.DestDir), lfStep);
+    RunLog().AddLogLine(FormatText2(1140, job_.ProductDir, job_.DestDir), lfStep);
     if (!CopyProductFolder(job_))
         return LogFailure(FormatText2(1026, job_.ProductDir, job_.DestDir));
     if (!job_.RunCancelled)
-        FLog->AddLogLine(FormatText2(1140, job_.ProductDir, job_.DestDir) + " завершено", lfDone);
+        RunLog().AddLogLine(FormatText2(1140, job_.ProductDir, job_.DestDir) + " завершено", lfDone);
     return true;
 }
 
@@ -396,7 +396,7 @@ bool Preparation::Run(const AnsiString& containerPath)
     zonePath_ = Trim(DequotePath(job_.ContainerPath)) + ZoneStreamSuffix;
     name_ = ExtractFileName(job_.ContainerPath);
 
-    FLog->AddLogLine(LoadLangStr(1062), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1062), lfStep);
     if (!CheckFileTrailer(*job_.ContainerStream))
         return LogFailure(FormatText1(1036, name_));
     start_ = FindContainerStart(*job_.ContainerStream, fileSize_);
@@ -412,7 +412,7 @@ bool Preparation::Run(const AnsiString& containerPath)
         return false;
     if (!DetectEdition(job_))
         return FailLine();
-    FLog->AddLogLine(LoadLangStr(1086), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1086), lfStep);
     if (!ReadContainerIndex(job_, start_, fileSize_))
         return FailLine();
     if (!SecondRecoveryCheck())

@@ -3,8 +3,8 @@
 // file, and the worker of the whole-file kinds ADDREPL and ADDREPM.
 #include "rtl/AnsiString.h"
 #include "rtl/Exception.h"
-#include "updater/ContainerEntry.h"
-#include "updater/uExecutor.h"
+#include "updater/engine/ContainerEntry.h"
+#include "updater/engine/uExecutor.h"
 
 #include <cstdint>
 

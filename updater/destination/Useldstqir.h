@@ -28,7 +28,7 @@
 #include "ui/Form.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/uSelFolderEx.h"
 
 #include <cstdint>
 

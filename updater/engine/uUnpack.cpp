@@ -1,9 +1,9 @@
-#include "updater/uUnpack.h"
+#include "updater/engine/uUnpack.h"
 
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
-#include "updater/Usum32.h"
-#include "updater/uMain.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Usum32.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>
@@ -96,12 +96,12 @@ bool UnpackEntryToFile(UpdateJob& job, const ContainerEntry& entry, const AnsiSt
 
     if (FileExists(targetPath)) {
         if (!DeleteFile(targetPath)) {
-            FLog->AddLogLine(FormatText1(1022, targetPath), lfError);
+            RunLog().AddLogLine(FormatText1(1022, targetPath), lfError);
             return false;
         }
-        FLog->AddLogLine(FormatText1(1138, targetPath), lfStep);
+        RunLog().AddLogLine(FormatText1(1138, targetPath), lfStep);
     }
-    FLog->AddLogLine(FormatText1(1152, targetPath), lfStep);
+    RunLog().AddLogLine(FormatText1(1152, targetPath), lfStep);
     try {
         InflateEntryToFile(job, targetPath, entry.PayloadPos(), entry.DstSize);
     } catch (const EZDecompressionError&) {
@@ -110,7 +110,7 @@ bool UnpackEntryToFile(UpdateJob& job, const ContainerEntry& entry, const AnsiSt
     if (!FileExists(targetPath))
         return LogFailure(LoadLangStr(1154));
 
-    FLog->AddLogLine(FormatText1(1010, targetPath), lfStep);
+    RunLog().AddLogLine(FormatText1(1010, targetPath), lfStep);
     uint32_t sum = 0, size = 0;
     if (!Sum32File(targetPath, sum, size))
         return LogFailure(FormatText1(1036, targetPath));

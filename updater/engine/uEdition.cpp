@@ -1,14 +1,14 @@
-#include "updater/uEdition.h"
+#include "updater/engine/uEdition.h"
 
-#include "updater/PeFormat.h"
+#include "updater/engine/PeFormat.h"
 
 #include "controls/UZLangBox.h"
 #include "datafiles/Dcfg.h"
 #include "rtl/FileStream.h"
 #include "rtl/StrUtils.h"
-#include "updater/Uroutines.h"
-#include "updater/uExecutor.h"
-#include "updater/uMain.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uExecutor.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>
@@ -92,7 +92,7 @@ uint32_t VersionD(uint32_t version) { return version & 0xFF; }
 bool DetectEdition(UpdateJob& job)
 {
     LogLevelScope level;
-    FLog->AddLogLine(FormatText1(1012, "cfg.qir"), lfStep);
+    RunLog().AddLogLine(FormatText1(1012, "cfg.qir"), lfStep);
     AnsiString folder = FindFirstEntry(job.ProductDir + "cfg", true);
     if (folder.empty())
         return LogFailure(FormatText1(1016, job.ProductDir + "CFG"));
@@ -101,7 +101,7 @@ bool DetectEdition(UpdateJob& job)
     if (file.empty())
         return LogFailure(FormatText1(1014, job.CfgPath + "cfg.qir"));
     job.CfgPath += file;
-    FLog->AddLogLine(FormatText1(1008, job.CfgPath), lfStep);
+    RunLog().AddLogLine(FormatText1(1008, job.CfgPath), lfStep);
 
     try {
         // The raw start of the file: a shorter file leaves the rest of Cfg as it was.
@@ -111,9 +111,9 @@ bool DetectEdition(UpdateJob& job)
         return LogFailure(FormatText1(1040, e.what()));
     }
     SetInterfaceLanguage(Cfg.Lang() != 0 ? 1 : 0);
-    FLog->AddLogLine(LoadLangStr(1002), lfInfo);
+    RunLog().AddLogLine(LoadLangStr(1002), lfInfo);
 
-    FLog->AddLogLine(LoadLangStr(1100), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1100), lfStep);
     // Read within its 10 bytes: a version without its terminator ends there.
     AnsiString version = Cfg.VersionText();
     if (version.size() < 4)
@@ -125,7 +125,7 @@ bool DetectEdition(UpdateJob& job)
 bool CompareEditions(UpdateJob& job)
 {
     LogLevelScope level;
-    FLog->AddLogLine(LoadLangStr(1064), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1064), lfStep);
     uint32_t inst = 0, src = 0, tgt = 0;
     try {
         inst = VersionToNumber(job.InstalledEdition);
@@ -148,16 +148,16 @@ bool CompareEditions(UpdateJob& job)
         job.ModeName = LoadLangStr(1104);
         caption = FormatText2(1110, job.ModeName, "QIR-5 " + job.TargetVersion);
     }
-    FLog->SetCaption(caption);
+    RunLog().SetRunTitle(caption);
 
-    FLog->AddLogLine(LoadLangStr(1116), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1116), lfStep);
     const size_t count = std::min<size_t>(job.BuildCount, job.Builds.size());
     for (size_t i = 0; i < count; ++i)
         if (job.Builds[i] == job.InstalledBuild) {
-            FLog->AddLogLine(FormatText1(1106, caption), lfStep);
+            RunLog().AddLogLine(FormatText1(1106, caption), lfStep);
             return true;
         }
-    FLog->AddLogLine(LoadLangStr(1118), lfError);
+    RunLog().AddLogLine(LoadLangStr(1118), lfError);
     return LogFailure(FormatText1(1054, job.InstalledEdition + " (сб. № " + UIntToStr(job.InstalledBuild) + ")"));
 }
 

@@ -1,17 +1,17 @@
-#include "updater/uBackup.h"
+#include "updater/engine/uBackup.h"
 
 #include "datafiles/Dcfg.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
-#include "updater/Uroutines.h"
-#include "updater/Useldstqir.h"
-#include "updater/uFolderTree.h"
-#include "updater/uMain.h"
-#include "updater/uMsgForm.h"
-#include "updater/uRecovery.h"
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/Useldstqir.h"
+#include "updater/destination/uSelFolderEx.h"
+#include "updater/engine/RunLog.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uFolderTree.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>
@@ -26,13 +26,13 @@ namespace {
 // it cannot be made: nothing may change that a replay could not undo.
 bool CreateRunRecoveryFile(UpdateJob& job)
 {
-    FLog->AddLogLine(FormatText1(1144, RecoveryFileName), lfStep);
+    RunLog().AddLogLine(FormatText1(1144, RecoveryFileName), lfStep);
     try {
         job.RecoveryStream = CreateRecoveryFile(RecoveryFileName);
         return true;
     } catch (const std::exception& e) {
         job.RecoveryStream.reset();
-        FLog->AddLogLine(FormatText1(1040, e.what()), lfError);
+        RunLog().AddLogLine(FormatText1(1040, e.what()), lfError);
         return LogFailure(FormatText1(1028, RecoveryFileName));
     }
 }
@@ -81,7 +81,7 @@ int64_t SizeOfFile(const AnsiString& path)
 // be restored from.
 bool CopyIntoBackup(UpdateJob& job, const AnsiString& source, const AnsiString& copy)
 {
-    FLog->AddLogLine(FormatText2(1140, source, copy), lfStep);
+    RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
     if (!CopyFileStream(source, copy))
         return LogFailure(FormatText2(1026, source, copy));
     RecordBackupCopy(*job.RecoveryStream, source, copy);
@@ -110,11 +110,11 @@ bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& 
         // The variant is unpacked under the file's own name.
         DWORD error = 0;
         if (!DeleteFileForced(path, error)) {
-            FLog->AddLogLine(FormatText1(1022, path), lfError);
+            RunLog().AddLogLine(FormatText1(1022, path), lfError);
             return false;
         }
         if (existed)
-            FLog->AddLogLine(FormatText1(1138, path), lfStep);
+            RunLog().AddLogLine(FormatText1(1138, path), lfStep);
         return true;
     }
     default:
@@ -127,7 +127,7 @@ bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& 
 bool BackupBeforeChanges(UpdateJob& job)
 {
     const AnsiString drive = DriveOf(job.ProductDir);
-    FLog->AddLogLine(LoadLangStr(1084), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1084), lfStep);
     LogLevelScope level;
 
     uint64_t need = uint64_t(uint32_t(job.BackupSpace + job.GrowthSpace)) + BackupReserveBytes;
@@ -135,7 +135,7 @@ bool BackupBeforeChanges(UpdateJob& job)
     if (!DriveQuery().FreeBytes(job.ProductDir, freeBytes))
         freeBytes = 0;
 
-    FLog->AddLogLine(LoadLangStr(1090), lfStep);
+    RunLog().AddLogLine(LoadLangStr(1090), lfStep);
     try {
         need += uint64_t(SizeOfFile(job.CfgPath));
         for (const ContainerEntry& entry : job.EntryList) {
@@ -150,7 +150,7 @@ bool BackupBeforeChanges(UpdateJob& job)
     }
     const int64_t needed = int64_t(std::min<uint64_t>(need, INT64_MAX));
     const int64_t available = int64_t(std::min<uint64_t>(freeBytes, INT64_MAX));
-    FLog->AddLogLine(FormatText2(1096, SizeToText(need), FormatBytesGrouped(' ', needed)), lfInfo);
+    RunLog().AddLogLine(FormatText2(1096, SizeToText(need), FormatBytesGrouped(' ', needed)), lfInfo);
     if (available < needed) {
         ShowErrorBox(FormatText3(1094, drive, FormatBytesGrouped(' ', available), FormatBytesGrouped(' ', needed)));
         return false;
@@ -255,36 +255,14 @@ private:
     std::map<AnsiString, FileFate> fates_;
 };
 
-// Every way out of the copy resets the progress display and closes the
-// routine's level. (The log shows the copy's lines together with the
-// progress, a few times a second: drawing each line would cost more than
-// copying its file.)
-class CopyScope {
-public:
-    explicit CopyScope(UpdateJob& job) : job_(job) { FLog->LogLevelDown(); }
-    ~CopyScope()
-    {
-        job_.ItemNames.reset();
-        FLog->Lbl_Nfo->SetCaption("");
-        FLog->PB_Total->SetPosition(FLog->PB_Total->Max());
-        Application->ProcessMessages();
-        FLog->LogLevelUp();
-    }
-    CopyScope(const CopyScope&) = delete;
-    CopyScope& operator=(const CopyScope&) = delete;
-
-private:
-    UpdateJob& job_;
-};
-
 void LogSkipped(const AnsiString& shown)
 {
-    FLog->AddLogLine(FormatText1(1136, "Пропуск \"" + shown + "\""), lfStep);
+    RunLog().AddLogLine(FormatText1(1136, "Пропуск \"" + shown + "\""), lfStep);
 }
 
 bool MakeFolder(const AnsiString& folder)
 {
-    FLog->AddLogLine(FormatText1(1144, folder), lfStep);
+    RunLog().AddLogLine(FormatText1(1144, folder), lfStep);
     if (!ForceDirectories(folder))
         return LogFailure(FormatText1(1028, folder));
     return true;
@@ -312,8 +290,8 @@ bool CopyPackageFiles(UpdateJob& job, const FolderFilter& filter, const EntryFat
         const AnsiString& path = files[i];
         const bool isFolder = files.Objects(i) == TreeFolderEntry;
         const AnsiString rel = path.size() > job.ProductDir.size() ? path.substr(job.ProductDir.size()) : "";
-        FLog->Lbl_Nfo->SetCaption(rel);
-        FLog->PB_Total->SetPosition(FLog->PB_Total->Position() + 1);
+        RunLog().SetFileLabel(rel);
+        RunLog().StepProgress();
         const AnsiString key = PathKey(rel);
         if (rel.empty() || (!isFolder && ExtractFileExt(key) == ".ADM") || filter.Skips(key)) {
             LogSkipped(rel);
@@ -335,7 +313,7 @@ bool CopyPackageFiles(UpdateJob& job, const FolderFilter& filter, const EntryFat
         case FileFate::Copy:
             break;
         }
-        FLog->AddLogLine(FormatText2(1140, path, dest), lfStep);
+        RunLog().AddLogLine(FormatText2(1140, path, dest), lfStep);
         if (!CopyFileStream(path, dest))
             return LogFailure(FormatText2(1026, path, dest));
     }
@@ -367,11 +345,8 @@ bool MakeItemFolders(const UpdateJob& job)
     return true;
 }
 
-} // namespace
-
-bool CopyProductFolder(UpdateJob& job)
+bool CopySteps(UpdateJob& job)
 {
-    CopyScope scope(job);
     const FolderFilter filter = MakeFilter(job);
 
     // A replay removes the whole destination: it must be a new folder, never
@@ -381,7 +356,7 @@ bool CopyProductFolder(UpdateJob& job)
 
     if (!CreateRunRecoveryFile(job))
         return false;
-    FLog->AddLogLine(FormatText1(1144, job.DestDir), lfStep);
+    RunLog().AddLogLine(FormatText1(1144, job.DestDir), lfStep);
     RecordNewFolderTree(*job.RecoveryStream, job.DestDir);
     if (!ForceDirectories(job.DestDir)) {
         DropRecoveryFile(job);
@@ -391,14 +366,40 @@ bool CopyProductFolder(UpdateJob& job)
         DropRecoveryFile(job);
         RemoveDir(WithoutTrailingBackslash(job.DestDir));
         job.RunCancelled = true;
-        FLog->AddLogLine(LoadLangStr(1162), lfCancel);
+        RunLog().AddLogLine(LoadLangStr(1162), lfCancel);
         return true;
     }
 
     const EntryFates fates(job);
     OrderPackageFiles(job);
-    FLog->PB_Total->SetRange(0, job.FolderFiles->Count());
-    FLog->PB_Total->SetPosition(0);
-    FLog->AddLogLine(LoadLangStr(1142), lfEcho);
+    RunLog().SetProgressMax(job.FolderFiles->Count());
+    RunLog().AddLogLine(LoadLangStr(1142), lfEcho);
     return CopyPackageFiles(job, filter, fates) && MakeItemFolders(job);
+}
+
+// Every way out of the copy resets the progress display. (The log shows the
+// copy's lines together with the progress, a few times a second: drawing
+// each line would cost more than copying its file.)
+void EndCopy(UpdateJob& job)
+{
+    job.ItemNames.reset();
+    RunLog().SetFileLabel("");
+    RunLog().FillProgress();
+    Application->ProcessMessages();
+}
+
+} // namespace
+
+bool CopyProductFolder(UpdateJob& job)
+{
+    LogLevelScope level;
+    bool ok;
+    try {
+        ok = CopySteps(job);
+    } catch (...) {
+        EndCopy(job);
+        throw;
+    }
+    EndCopy(job);
+    return ok;
 }

@@ -1,4 +1,4 @@
-#include "updater/Uroutines.h"
+#include "updater/engine/Uroutines.h"
 
 #include "rtl/ChangeHook.h"
 #include "rtl/DirectoryWalk.h"

@@ -4,7 +4,7 @@
 // file rewritten, the desktop shortcut of an update made, the commit line
 // written and, after a supplement, the backup folder removed.
 // PerformUpdate itself is declared with the run in uExecutor.h.
-#include "updater/uExecutor.h"
+#include "updater/engine/uExecutor.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // will change is first copied into the backup folder; an update copies the
 // package into the new folder chosen in the destination dialog. Both create
 // the run's recovery file and leave it open in the job's RecoveryStream.
-#include "updater/uExecutor.h"
+#include "updater/engine/uExecutor.h"
 
 // The free space that the backup leaves for the run besides its own needs.
 inline constexpr uint64_t BackupReserveBytes = uint64_t(4) << 20;

@@ -1,4 +1,4 @@
-#include "updater/Useldstqir.h"
+#include "updater/destination/Useldstqir.h"
 
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
@@ -6,9 +6,9 @@
 #include "ui/Application.h"
 #include "ui/BevelPanel.h"
 #include "ui/Canvas.h"
-#include "updater/Ucrlnk.h"
-#include "updater/Uroutines.h"
-#include "updater/uMsgForm.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
 
 #include <algorithm>

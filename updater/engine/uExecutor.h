@@ -2,8 +2,9 @@
 // The update engine's state for one run, and the run of its two phases.
 #include "rtl/AnsiString.h"
 #include "rtl/FileStream.h"
+#include "rtl/Handle.h"
 #include "rtl/StringList.h"
-#include "updater/ContainerEntry.h"
+#include "updater/engine/ContainerEntry.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,15 +47,17 @@ struct UpdateJob {
     InflateBuffers Inflate;
 };
 
-// One log level below the caller while a step runs, closed on every way
-// out, an exception's too.
-class LogLevelScope {
-public:
-    LogLevelScope();
-    ~LogLevelScope();
-    LogLevelScope(const LogLevelScope&) = delete;
-    LogLevelScope& operator=(const LogLevelScope&) = delete;
-};
+// The run's files in the package folder, named for the target version
+// once the container's index is read.
+extern AnsiString RecoveryFileName;
+extern AnsiString ProtocolFileName;
+// The run's named mutexes, owned here alone: this updater's own, held from
+// the preparation until the window goes, and the package's main program's,
+// held while the package changes and let go before the package is started.
+extern UniqueHandle UpdateMutex;
+extern UniqueHandle ProductMutex;
+// How often a run's step-by-step loops let the window answer the user.
+constexpr DWORD RunPumpIntervalMs = 100;
 
 // A step's failure: the detail as an error line, then the failure line.
 // Always false, for the step to return.

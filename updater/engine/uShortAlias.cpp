@@ -1,8 +1,8 @@
-#include "updater/uShortAlias.h"
+#include "updater/engine/uShortAlias.h"
 
 #include "rtl/DirectoryWalk.h"
 #include "rtl/StrUtils.h"
-#include "updater/Uroutines.h"
+#include "updater/engine/Uroutines.h"
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 // The drive list of the destination dialog.
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/uSelFolderEx.h"
 
 #include <algorithm>
 #include <dbt.h>
