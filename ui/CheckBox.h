@@ -6,19 +6,22 @@
 struct TCheckBoxArgs {
     TControlArgs Control;
     bool Checked = false;
+    bool LeftText = false; // the caption left of the box
 };
 
 class TCheckBox : public TControl {
 public:
     using CreateArgs = TCheckBoxArgs;
     explicit TCheckBox(TComponent* owner, const TCheckBoxArgs& args = {})
-        : TControl(owner, args.Control), checked_(args.Checked)
+        : TControl(owner, args.Control), checked_(args.Checked), leftText_(args.LeftText)
     {
         SetParentColor(true);
     }
 
     bool Checked() const;
     void SetChecked(bool value);
+    bool LeftText() const { return leftText_; }
+    void SetLeftText(bool value);
 
     bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -28,4 +31,5 @@ protected:
 
 private:
     bool checked_ = false;
+    bool leftText_ = false;
 };
