@@ -110,6 +110,7 @@ TEST(Dutilfile, CreationFailuresAreReportedWithTheSystemText)
     const AnsiString name = dir / "n.qir";
     WriteBytes(name, "old");
     // The user refuses to replace the file: it stays.
+    SeamScope<SFileQuestion> refuse(SFileAsk, [](const AnsiString&, int) { return false; });
     auto e = Raised([&] { creat_bf(name, 2); });
     ASSERT_EQ(RaisedNumber(e), 99);
     EXPECT_EQ(e->Message.rfind(name + "#(", 0), 0u) << e->Message;

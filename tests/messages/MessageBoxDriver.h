@@ -12,44 +12,6 @@
 #include <utility>
 #include <vector>
 
-// The push buttons a person sees (on panels too), left to right.
-inline std::vector<AnsiString> VisibleButtons(HWND dialog)
-{
-    std::vector<HWND> all;
-    EnumChildWindows(
-        dialog,
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        LPARAM(&all));
-    std::vector<std::pair<int, AnsiString>> found;
-    for (HWND child : all) {
-        wchar_t cls[32] = {};
-        GetClassNameW(child, cls, 32);
-        const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
-        if (lstrcmpiW(cls, L"Button") != 0 || !IsWindowVisible(child) || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON))
-            continue;
-        RECT r;
-        GetWindowRect(child, &r);
-        wchar_t text[128] = {};
-        GetWindowTextW(child, text, 128);
-        found.emplace_back(r.left, ToAnsi(text));
-    }
-    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<AnsiString> captions;
-    for (auto& f : found)
-        captions.push_back(f.second);
-    return captions;
-}
-
-inline AnsiString WindowCaption(HWND hwnd)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(hwnd, text, 256);
-    return ToAnsi(text);
-}
-
 // What a test reads of one box while it is on screen.
 struct SeenBox {
     int Kind = -1;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <richedit.h>
+
 namespace {
 
 void WriteFile(const AnsiString& path, const AnsiString& bytes)
@@ -30,6 +32,7 @@ struct SeenViewer {
     std::vector<AnsiString> Buttons;
     std::vector<AnsiString> Lines;
     int Caret = -1;
+    AnsiString Face; // of the text, as the rich edit holds it
 };
 
 SeenViewer ReadViewer(TViewPrt& viewer)
@@ -40,6 +43,10 @@ SeenViewer ReadViewer(TViewPrt& viewer)
     for (int i = 0; i < viewer.LTxt->LineCount(); ++i)
         seen.Lines.push_back(viewer.LTxt->Line(i));
     seen.Caret = viewer.LTxt->SelStart();
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    SendMessageW(viewer.LTxt->Handle(), EM_GETCHARFORMAT, SCF_DEFAULT, LPARAM(&format));
+    seen.Face = ToAnsi(format.szFaceName);
     return seen;
 }
 
@@ -112,6 +119,7 @@ TEST(ProtocolViewer, OpensOnTheErrorsFileSwitchesAndReturnsToTheBox)
     EXPECT_EQ(views[0].Caption, Title(errors));
     EXPECT_EQ(views[0].Lines, (std::vector<AnsiString>{Title(errors), "Помилка в рядку 12", "Ёжик і їжак", ""}));
     EXPECT_EQ(views[0].Caret, 0);
+    EXPECT_EQ(views[0].Face, "Courier New");
     // The print button is hidden: nothing in the library prints.
     EXPECT_EQ(views[0].Buttons, (std::vector<AnsiString>{"Неточності", "Помилки", "Вихід"}));
     EXPECT_EQ(views[1].Caption, Title(warnings));
