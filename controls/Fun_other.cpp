@@ -44,30 +44,11 @@ bool HasControl(const AnsiString& text, bool allowLineBreaks)
     });
 }
 
-AnsiString MessageText(const AnsiString& args, int n)
-{
-    AnsiString text = creat_msg(args, n);
-    std::replace(text.begin(), text.end(), '#', '\n');
-    return text;
-}
-
-void BoxOutErr(const AnsiString& args, int n)
-{
-    MessageBoxW(GetActiveWindow(), ToWide(MessageText(args, n)).c_str(), ToWide(Application->Title).c_str(),
-                MB_OK | MB_ICONERROR);
-}
-
-bool BoxOutSel(const AnsiString& args, int n)
-{
-    return MessageBoxW(GetActiveWindow(), ToWide(MessageText(args, n)).c_str(), ToWide(Application->Title).c_str(),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
 } // namespace
 
-TFieldError FieldOutErr = BoxOutErr;
-TFieldQuestion FieldOutSel = BoxOutSel;
-TFieldQuestion FieldOutSelRepeat = BoxOutSel;
+TFieldError FieldOutErr = [](const AnsiString& args, int n) { OutErr(args, n); };
+TFieldQuestion FieldOutSel = OutSel;
+TFieldQuestion FieldOutSelRepeat = OutSelRepeat;
 
 uint16_t CheckKeyW(wchar_t key, char mode, const WideString& text)
 {

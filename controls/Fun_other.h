@@ -70,8 +70,8 @@ AnsiString GetEdTxWithDop(const TEdit* edit, const AnsiString& addition);
 bool CanDelLine(const AnsiString& text, int n, bool skipFirstQuestion);
 
 // How the field routines and the field editor report and ask: the
-// library's numbered messages (text by creat_msg), shown in plain system
-// message boxes. Tests put their own in.
+// library's message functions (OutErr, OutSel, OutSelRepeat). Tests put
+// their own in.
 using TFieldError = void (*)(const AnsiString& args, int n);
 using TFieldQuestion = bool (*)(const AnsiString& args, int n);
 extern TFieldError FieldOutErr;

@@ -2,7 +2,7 @@
 
 #include "controls/ourio.h"
 #include "datafiles/Dpath.h"
-#include "messages/Outmsg.h"
+#include "messages/Zmsg.h"
 #include "messages/Unamefile.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"

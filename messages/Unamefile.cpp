@@ -2,7 +2,7 @@
 
 #include "datafiles/Dpath.h"
 #include "datafiles/NameFileChars.h"
-#include "messages/Outmsg.h"
+#include "messages/Zmsg.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 

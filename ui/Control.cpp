@@ -520,18 +520,24 @@ LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_GETDLGCODE && lParam && TakesDialogKeys() &&
         DialogKeyUnclaimed(*this, *reinterpret_cast<const MSG*>(lParam), result))
         result |= DLGC_WANTMESSAGE;
-    if (msg == WM_WINDOWPOSCHANGED && hwnd_) {
-        RECT wr;
-        GetWindowRect(hwnd_, &wr);
-        HWND parentWnd = GetParent(hwnd_);
-        if (parentWnd && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
-            MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&wr), 2);
-        left_ = wr.left;
-        top_ = wr.top;
-        width_ = wr.right - wr.left;
-        height_ = wr.bottom - wr.top;
-    }
+    if (msg == WM_WINDOWPOSCHANGED && hwnd_)
+        ReadBoundsFromWindow();
     return result;
+}
+
+void TControl::ReadBoundsFromWindow()
+{
+    if (!hwnd_)
+        return;
+    RECT wr;
+    GetWindowRect(hwnd_, &wr);
+    HWND parentWnd = GetParent(hwnd_);
+    if (parentWnd && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&wr), 2);
+    left_ = wr.left;
+    top_ = wr.top;
+    width_ = wr.right - wr.left;
+    height_ = wr.bottom - wr.top;
 }
 
 LRESULT TControl::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -141,6 +141,8 @@ protected:
     // Raises EOSError, with the system's text, when Windows makes no window.
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();
+    // Takes the place and size the window has now (Windows may have chosen them).
+    void ReadBoundsFromWindow();
     // Makes the windows of children parented before this one had its own.
     void CreateChildHandles();
     // The own font scaled by m / d (a font that is the parent's follows it).

@@ -1,8 +1,10 @@
 // File and log names: the check of a typed name, the cleaned stem, and the
 // names of log and data files in alias folders.
 #include "AliasLists.h"
-#include "MessageBoxWatch.h"
+#include "Screenshot.h"
 #include "TempFolder.h"
+#include "WindowDriver.h"
+#include "messages/DMessages.h"
 #include "messages/Unamefile.h"
 #include "messages/Zmsg.h"
 #include "rtl/FileUtils.h"
@@ -36,9 +38,22 @@ TEST(CheckNameFile, ReportsTheFirstForbiddenCharacterOfTheNameBeforeItsPoint)
         {"x{y}", 1, "x{y}|{"},
     };
     for (const CheckCase& c : cases) {
-        MessageBoxWatch boxes("messages-check-name-file");
-        const bool refused = CheckNameFile(c.name, "ignored", c.allowed);
-        const auto seen = boxes.Seen();
+        // The library's message box shows the refusal; a person reads it
+        // and presses its button.
+        std::vector<SeenDialog> seen;
+        bool refused = false;
+        {
+            DialogAnswerer answers;
+            answers.Then([&](TForm& form, const SeenDialog&) {
+                SeenDialog box;
+                box.Text = dynamic_cast<TDMessages&>(form).MsgText;
+                seen.push_back(box);
+                if (seen.size() == 1)
+                    SaveScreenshot(CaptureWindow(form.Handle()), "messages-check-name-file");
+                ClickButton(form.Handle(), "&Вихід");
+            });
+            refused = CheckNameFile(c.name, "ignored", c.allowed);
+        }
         EXPECT_EQ(refused, c.refused != nullptr) << c.name << " " << c.allowed;
         if (!c.refused) {
             EXPECT_TRUE(seen.empty()) << c.name;

@@ -14,7 +14,8 @@ struct Search {
     HWND Found = nullptr;
 };
 
-// A visible, enabled dialog of the thread with this caption (any caption).
+// A visible, enabled dialog of the thread with this caption (any caption):
+// a system dialog, or one of our own forms (the library's message box).
 HWND FindDialog(DWORD thread, const AnsiString& caption, bool anyCaption = false)
 {
     Search search{caption, anyCaption};
@@ -26,7 +27,8 @@ HWND FindDialog(DWORD thread, const AnsiString& caption, bool anyCaption = false
             GetClassNameW(h, cls, 16);
             wchar_t text[256] = {};
             GetWindowTextW(h, text, 256);
-            if (std::wstring(cls) == L"#32770" && IsWindowVisible(h) && IsWindowEnabled(h) &&
+            const bool dialog = std::wstring(cls) == L"#32770" || (!s->AnyCaption && std::wstring(cls) == L"QirWindow");
+            if (dialog && IsWindowVisible(h) && IsWindowEnabled(h) &&
                 (s->AnyCaption || ToAnsi(text) == s->Caption)) {
                 s->Found = h;
                 return FALSE;

@@ -106,3 +106,15 @@ struct PrivateFontScope {
             RemoveFontResourceExW(file.c_str(), FR_PRIVATE, nullptr);
     }
 };
+
+// A seam (a global a test stands in for) replaced for a scope and put back
+// as it was at the end: SeamScope ask(SFileAsk, [](const AnsiString&, int) { return true; });
+template <class T>
+struct SeamScope {
+    T& seam;
+    T saved;
+    SeamScope(T& s, T replacement) : seam(s), saved(s) { seam = replacement; }
+    ~SeamScope() { seam = saved; }
+    SeamScope(const SeamScope&) = delete;
+    SeamScope& operator=(const SeamScope&) = delete;
+};

@@ -29,6 +29,11 @@ struct SeenDialog {
 TForm& TestForm(TComponent& owner, const AnsiString& caption, int slot, int clientWidth, int clientHeight);
 
 SeenDialog ReadDialog(HWND dialog);
+// Every window inside a window, its children's children too.
+std::vector<HWND> ChildWindows(HWND parent);
+// The push buttons a person sees (on panels too), left to right.
+std::vector<AnsiString> VisibleButtons(HWND dialog);
+AnsiString WindowCaption(HWND hwnd);
 HWND FindButton(HWND dialog, const AnsiString& caption);
 // Clicks the button with this caption (BM_CLICK); false when there is none.
 bool ClickButton(HWND dialog, const AnsiString& caption);
