@@ -105,10 +105,7 @@ void TEditRk::BuildComponents()
     BorderStyle = bsNone;
     SetClientSize(259, 277);
     SetColor(clBtnFace);
-    TFont font;
-    font.Name = "MS Sans Serif";
-    font.Height = -11;
-    SetFont(font);
+    SetFont(TFont{.Name = "MS Sans Serif"});
     OnCreate = [this](TControl& s) { FormCreate(s); };
 
     vEdit = &Make<TEdit>(*this, {.Control = {.Name = "vEdit", .Width = 259, .Height = 21, .Visible = false},

@@ -88,10 +88,7 @@ TDMessages::TDMessages(TComponent* owner, int kind, bool normalStyle)
     {
         TComponent::LoadingScope loading(*this);
         SetColor(clMsgSkyBlue);
-        TFont font;
-        font.Name = "MS Sans Serif";
-        font.Height = -11;
-        SetFont(font);
+        SetFont(TFont{.Name = "MS Sans Serif"});
         FormStyle = fsStayOnTop;
         KeyPreview = true;
         Timer = &Make<TTimer>(*this, 1000u, true);

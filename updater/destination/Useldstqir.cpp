@@ -152,13 +152,10 @@ void TFrm_SelDst::BuildComponents()
     BorderStyle = bsDialog;
     SetClientSize(723, 508);
     SetColor(clBtnFace);
-    TFont font;
-    font.Name = "MS Sans Serif";
-    font.Height = -11;
-    SetFont(font);
+    SetFont(TFont{.Name = "MS Sans Serif"});
     OnShow = [this](TControl& s) { FormShow(s); };
     OnCloseQuery = [this](TForm& s, bool& canClose) { FormCloseQuery(s, canClose); };
-    const int line = LineHeight(font);
+    const int line = LineHeight(Font());
     const int bevels = 2 * TBevelPanel::BevelWidth;
 
     pnDrive = &Make<TBevelPanel>(*this);

@@ -25,13 +25,7 @@ LPCWSTR IconOf(TMsgDlgType type)
     }
 }
 
-TFont DialogFont()
-{
-    TFont font;
-    font.Name = "MS Sans Serif";
-    font.Height = -11;
-    return font;
-}
+TFont DialogFont() { return TFont{.Name = "MS Sans Serif"}; }
 
 // Room left of and right of each line: smoothed letters spill a pixel
 // past their boxes.
