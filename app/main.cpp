@@ -2,8 +2,8 @@
 // update at its first activation) and the message loop.
 #include "rtl/Exception.h"
 #include "ui/Application.h"
-#include "updater/Useldstqir.h"
-#include "updater/uMain.h"
+#include "updater/destination/Useldstqir.h"
+#include "updater/logwindow/uMain.h"
 
 #include <windows.h>
 

@@ -21,14 +21,14 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
-#include "updater/Uroutines.h"
-#include "updater/Usum32.h"
-#include "updater/uBackup.h"
-#include "updater/uMain.h"
-#include "updater/uMsgForm.h"
-#include "updater/uPatch.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/Usum32.h"
+#include "updater/engine/uBackup.h"
+#include "updater/engine/uPatch.h"
+#include "updater/engine/uUnpack.h"
+#include "updater/logwindow/uMain.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
-#include "updater/uUnpack.h"
 
 #include <algorithm>
 #include <cstdio>

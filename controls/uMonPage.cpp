@@ -116,7 +116,7 @@ void TXMonthPage::Init()
         char number[8];
         snprintf(number, sizeof number, "%.2d", month);
         FMonthMenu->Add(AnsiString(number) + " " + MonthNames[row][month - 1], month,
-                        [this](TPopupMenuItem& item) { PopupMenuItemsClick(item); });
+                        [this](TMenuItem& item) { PopupMenuItemsClick(item); });
     }
 
     FYearCombo->SetBounds(FHeadRect.left + FBtnLeft->Width() - FYearUpDown->Width() / 2 + 2, 1,
@@ -529,7 +529,7 @@ void TXMonthPage::ButtonKeyDown(TControl&, WORD& key, TShiftState)
         SetFocus();
 }
 
-void TXMonthPage::PopupMenuItemsClick(TPopupMenuItem& sender)
+void TXMonthPage::PopupMenuItemsClick(TMenuItem& sender)
 {
     FSelDay = -1;
     FHotDay = -1;

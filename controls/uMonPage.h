@@ -71,7 +71,7 @@ public:
     // Handlers of the children.
     void LMonClick(TControl& sender);
     void RMonClick(TControl& sender);
-    void PopupMenuItemsClick(TPopupMenuItem& sender);
+    void PopupMenuItemsClick(TMenuItem& sender);
     void ComboBoxKeyPress(TControl& sender, char& key);
     void ComboBoxSelect(TControl& sender);
     void ButtonKeyDown(TControl& sender, WORD& key, TShiftState shift);

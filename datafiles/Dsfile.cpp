@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-SFileQuestion SFileAsk = nullptr;
+SFileQuestion SFileAsk = OutSel;
 std::function<bool(const SFile&, SFileCall)> SFileFault;
 
 namespace {

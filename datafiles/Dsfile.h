@@ -21,9 +21,10 @@ enum ZFileMode : int {
     zfm_Append = 7,         // the record file's own mode; refused here
 };
 
-// The yes/no question before mode zfm_CreateAsk replaces a file: the
-// message layer's question (args, number) is set here by the program.
-// While none is set the file is not replaced (message 999).
+// The yes/no question before mode zfm_CreateAsk replaces a file, asked
+// with the file's name: the message layer's OutSel from the start. A test
+// may put another here (and puts OutSel back); while none is set the file
+// is not replaced (message 999).
 using SFileQuestion = bool (*)(const AnsiString& args, int number);
 extern SFileQuestion SFileAsk;
 

@@ -54,7 +54,8 @@ inline constexpr uint64_t LogInfoAdr(uint64_t n) { return OfsLogTable + LenLogIn
 inline constexpr const char* TmpSuffix = "$$";
 
 // The version check's boxes (arguments, message number), from the message
-// layer; the program sets them. While none is set nothing is shown.
+// layer: OutErr and OutWar from the start. A test may put others here (and
+// puts them back); while none is set nothing is shown.
 using WFileMessage = void (*)(const AnsiString& args, int number);
 extern WFileMessage WFileOutErr;
 extern WFileMessage WFileOutWar;

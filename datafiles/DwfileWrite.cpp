@@ -13,8 +13,8 @@
 #include <cstring>
 #include <exception>
 
-WFileMessage WFileOutErr = nullptr;
-WFileMessage WFileOutWar = nullptr;
+WFileMessage WFileOutErr = OutErr;
+WFileMessage WFileOutWar = OutWar;
 
 namespace {
 

@@ -63,3 +63,51 @@ enum class MsgLoad { NotFound, Found, TooLong };
 // untouched. NotFound: no output changes. flag is not used.
 MsgLoad LoadMsgCen2(int n, bool flag, int& len1, char* buf1, int cap1, int& len2, char* buf2, int cap2,
                     unsigned char& kind);
+
+// ---- The message functions: one call shows a numbered message in the
+// library's message box (DMessages.h) and returns the answer. Each adds
+// its family's offset to a number that is not 0 (errors 0, warnings 1000,
+// questions 2000, notes 3000) and makes the text with creat_msg. The ...Log
+// variants offer the protocol viewer on the two files named.
+
+class Exception;
+
+// Number 999: the failure was shown already; nothing is shown.
+void OutErr(const AnsiString& args, int n);
+void OutErr(const Exception* e);
+void OutErrLog(const AnsiString& args, int n, const AnsiString& errorsFile, const AnsiString& warningsFile);
+void OutWar(const AnsiString& args, int n);
+void OutWarLog(const AnsiString& args, int n, const AnsiString& errorsFile, const AnsiString& warningsFile);
+void OutInfo(const AnsiString& args, int n);
+void OutInfoLog(const AnsiString& args, int n, const AnsiString& errorsFile, const AnsiString& warningsFile);
+// A warning with the check box; true when it was ticked.
+bool OutInfoAsk(const AnsiString& args, int n);
+// A yes/no question; true for yes. OutSel answers from GA when the answer
+// to n is remembered there; OutSelRepeat asks in the alarm style.
+bool OutSel(const AnsiString& args, int n);
+bool OutSelRepeat(const AnsiString& args, int n);
+bool OutSelLog(const AnsiString& args, int n, const AnsiString& errorsFile, const AnsiString& warningsFile);
+// Buttons "1", "2", "3": the one pressed, 3 when closed otherwise.
+int SelVarAnswer(const AnsiString& args, int n);
+// "&Так" 1, "&Ні" 2, "&Відмова" 3; 2 when closed otherwise.
+int SelVarAnswerForOVD(const AnsiString& args, int n);
+// A list of choices, one per message number (taken unchanged) up to a
+// number below 1; the index chosen, or -1.
+int OutSelVar(const AnsiString& args, ...);
+// The text unchanged in a question with the check box: bit 0 yes, bit 1
+// ticked. OutTxtCheckYesNo captions the check box with checkText and hides
+// it when that is empty.
+int zRestNo(const AnsiString& text);
+int OutTxtCheckYesNo(const AnsiString& text, const AnsiString& checkText);
+// The text with the system's text of the thread's last Windows error on a
+// line of its own.
+void OutUnDefError(const AnsiString& text);
+
+// Remembered answers: entries {message number, answer: 0 not remembered,
+// 1 yes, other no}; GACount of them in use. The program may fill them.
+inline constexpr int GASize = 10;
+extern int GA[GASize][2];
+extern int GACount;
+// The remembered answer to question n into *answer (may be null); false
+// when none is remembered. A GACount above the table reads the table only.
+bool FindRememberedAnswer(int n, bool* answer);

@@ -3,10 +3,12 @@
 #include "rtl/SysError.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/PopupMenu.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <map>
+#include <windowsx.h>
 #include <utility>
 
 LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref);
@@ -463,8 +465,48 @@ bool TControl::ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     return target->Reflected(msg, wParam, lParam, result);
 }
 
+bool TControl::RunMenuShortCut(WPARAM key)
+{
+    const TShiftState shift = KeyboardShiftState();
+    for (TControl* c = this; c; c = c->parent_) {
+        if (!c->PopupMenu)
+            continue;
+        TMenuItem* item = c->PopupMenu->FindShortCut(WORD(key), shift);
+        if (!item)
+            continue;
+        // The key was translated before it came here: its character is
+        // already queued and must not reach the control (Ctrl+V would paste).
+        const HWND self = hwnd_;
+        MSG pending;
+        PeekMessageW(&pending, self, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD);
+        item->Click();
+        return true;
+    }
+    return false;
+}
+
+bool TControl::ShowPopupMenu(LPARAM at)
+{
+    for (TControl* c = this; c; c = c->parent_) {
+        if (!c->PopupMenu)
+            continue;
+        POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        if (at == LPARAM(-1)) {
+            p = {0, 0};
+            ClientToScreen(hwnd_, &p);
+        }
+        c->PopupMenu->Popup(p.x, p.y);
+        return true;
+    }
+    return false;
+}
+
 LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && RunMenuShortCut(wParam))
+        return 0;
+    if (msg == WM_CONTEXTMENU && ShowPopupMenu(lParam))
+        return 0;
     if (msg == WM_KEYDOWN && OnKeyDown) {
         WORD key = WORD(wParam);
         OnKeyDown(*this, key, KeyboardShiftState());
@@ -478,18 +520,24 @@ LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_GETDLGCODE && lParam && TakesDialogKeys() &&
         DialogKeyUnclaimed(*this, *reinterpret_cast<const MSG*>(lParam), result))
         result |= DLGC_WANTMESSAGE;
-    if (msg == WM_WINDOWPOSCHANGED && hwnd_) {
-        RECT wr;
-        GetWindowRect(hwnd_, &wr);
-        HWND parentWnd = GetParent(hwnd_);
-        if (parentWnd && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
-            MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&wr), 2);
-        left_ = wr.left;
-        top_ = wr.top;
-        width_ = wr.right - wr.left;
-        height_ = wr.bottom - wr.top;
-    }
+    if (msg == WM_WINDOWPOSCHANGED && hwnd_)
+        ReadBoundsFromWindow();
     return result;
+}
+
+void TControl::ReadBoundsFromWindow()
+{
+    if (!hwnd_)
+        return;
+    RECT wr;
+    GetWindowRect(hwnd_, &wr);
+    HWND parentWnd = GetParent(hwnd_);
+    if (parentWnd && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&wr), 2);
+    left_ = wr.left;
+    top_ = wr.top;
+    width_ = wr.right - wr.left;
+    height_ = wr.bottom - wr.top;
 }
 
 LRESULT TControl::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -110,6 +110,11 @@ public:
     // font of them that is not the parent's.
     virtual void ScaleBy(int m, int d);
 
+    // Shown for the context-menu key and a right click; its short cuts come
+    // before this control's own key handling (and that of the controls
+    // inside it that have no menu of their own). Not owned.
+    class TPopupMenu* PopupMenu = nullptr;
+
     TNotifyEvent OnClick;
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
@@ -131,11 +136,13 @@ protected:
     virtual void FontChanged();
     // A control that handles Enter and Escape itself gets them whenever its
     // form has no default or cancel button to take them; by default those
-    // whose OnKeyDown is set.
-    virtual bool TakesDialogKeys() const { return bool(OnKeyDown); }
+    // whose OnKeyDown is set or that have a popup menu.
+    virtual bool TakesDialogKeys() const { return bool(OnKeyDown) || PopupMenu; }
     // Raises EOSError, with the system's text, when Windows makes no window.
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();
+    // Takes the place and size the window has now (Windows may have chosen them).
+    void ReadBoundsFromWindow();
     // Makes the windows of children parented before this one had its own.
     void CreateChildHandles();
     // The own font scaled by m / d (a font that is the parent's follows it).
@@ -155,6 +162,12 @@ private:
     // Binds the window to this object (the subclass and its reference data).
     void Attach(HWND hwnd);
     bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // A key down that a popup menu of this control or a parent takes as a
+    // short cut: the item has run, and the character the key made is dropped.
+    bool RunMenuShortCut(WPARAM key);
+    // The context menu of this control or the nearest parent that has one,
+    // shown at the screen point (or under the control for the keyboard).
+    bool ShowPopupMenu(LPARAM at);
 
     HWND hwnd_ = nullptr;
     TControl* parent_ = nullptr;

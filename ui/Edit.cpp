@@ -4,7 +4,8 @@ void TEdit::FillCreateParams(CreateParamsW& p)
 {
     p.ClassName = L"EDIT";
     p.Style |= WS_TABSTOP | ES_AUTOHSCROLL | (ReadOnly ? ES_READONLY : 0);
-    p.ExStyle |= WS_EX_CLIENTEDGE;
+    if (Border)
+        p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TEdit::CreateWnd()
@@ -48,6 +49,12 @@ void TEdit::SetSel(int start, int length)
         SendMessageW(Handle(), EM_SETSEL, WPARAM(start), LPARAM(start + length));
 }
 
+void TEdit::ReplaceSel(const AnsiString& text)
+{
+    if (HandleAllocated())
+        SendMessageW(Handle(), EM_REPLACESEL, TRUE, LPARAM(ToWide(text).c_str()));
+}
+
 bool TEdit::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
 {
     if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
@@ -61,4 +68,12 @@ bool TEdit::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
         return true;
     }
     return false;
+}
+
+LRESULT TEdit::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = TControl::WndProc(msg, wParam, lParam);
+    if (msg == WM_LBUTTONDBLCLK && OnDblClick)
+        OnDblClick(*this);
+    return result;
 }

@@ -80,6 +80,14 @@ void TForm::EnsureHandle()
         style |= WS_POPUP;
         ex |= WS_EX_CONTROLPARENT;
         break;
+    case bsToolWindow:
+        style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        ex |= WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+        break;
+    case bsSizeToolWin:
+        style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+        ex |= WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+        break;
     default:
         style |= WS_OVERLAPPEDWINDOW;
         ex |= WS_EX_CONTROLPARENT;
@@ -113,6 +121,8 @@ void TForm::EnsureHandle()
                                 GetModuleHandleW(nullptr), static_cast<TControl*>(this));
     if (!hwnd)
         RaiseLastOSError("Cannot create the window \"" + Caption() + "\"");
+    // The outer size the client size gave: what a form reads before it is shown.
+    ReadBoundsFromWindow();
     if (menu)
         menu->AttachTo(hwnd);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(Font().Handle()), FALSE);
@@ -239,6 +249,18 @@ BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM lParam)
 
 } // namespace
 
+bool TForm::PreviewKey(const MSG& msg)
+{
+    if (!KeyPreview || !OnKeyDown || !HandleAllocated() || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN))
+        return false;
+    // The form's own keys reach OnKeyDown through its window procedure.
+    if (msg.hwnd == Handle() || !IsChild(Handle(), msg.hwnd))
+        return false;
+    WORD key = WORD(msg.wParam);
+    OnKeyDown(*this, key, KeyboardShiftState());
+    return key == 0;
+}
+
 bool DialogKeyUnclaimed(const TControl& control, const MSG& msg, LRESULT code)
 {
     if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
@@ -280,6 +302,8 @@ int TForm::ShowModal()
             ModalResult = mrCancel;
             break;
         }
+        if (PreviewKey(msg))
+            continue;
         if (!IsDialogMessageW(Handle(), &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

@@ -8,7 +8,8 @@
 
 #include <functional>
 
-enum TBorderStyle { bsSizeable, bsDialog, bsSingle, bsNone };
+// bsToolWindow and bsSizeToolWin: a small caption, no task-bar button.
+enum TBorderStyle { bsSizeable, bsDialog, bsSingle, bsNone, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsStayOnTop };
 // What closing does to a form: nothing, hide it, destroy its window (a
 // modal form ends its loop and hides for anything but caNone).
@@ -57,6 +58,12 @@ public:
     TFormStyle FormStyle = fsNormal;
     TPosition Position = poDesigned;
     bool ShowInTaskBar = false;
+    // The form's OnKeyDown sees every key pressed in its controls first
+    // (Enter and Escape too); setting the key to 0 keeps it from them.
+    bool KeyPreview = false;
+    // Called by the message loops for every message before it is dispatched:
+    // true when the form's key preview took it.
+    bool PreviewKey(const MSG& msg);
     // Kept by every change of size, the user's included.
     TSizeConstraints Constraints;
 

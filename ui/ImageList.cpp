@@ -26,6 +26,13 @@ int TImageList::AddMasked(HBITMAP strip, COLORREF maskColor)
     return Count() - before;
 }
 
+int TImageList::AddIcon(HICON icon)
+{
+    if (!list_ || !icon)
+        return 0;
+    return ImageList_ReplaceIcon(list_, -1, icon) < 0 ? 0 : 1;
+}
+
 int TImageList::AddStripResource(HINSTANCE instance, const AnsiString& name)
 {
     WideString wide = ToWide(name);

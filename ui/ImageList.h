@@ -33,6 +33,9 @@ public:
     // transparent colour. Returns the number added (0 when it is missing).
     int AddStripResource(HINSTANCE instance, const AnsiString& name);
 
+    // Adds an icon drawn at the list's size. Returns the number added.
+    int AddIcon(HICON icon);
+
     void Draw(HDC dc, int x, int y, int index, TDrawingStyle style = dsTransparent, TImageType type = itImage,
               bool enabled = true) const;
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;

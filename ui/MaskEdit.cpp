@@ -187,10 +187,6 @@ LRESULT TMaskEdit::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_UNDO:
     case EM_UNDO:
         return 0;
-    case WM_LBUTTONDBLCLK:
-        if (OnDblClick)
-            OnDblClick(*this);
-        break;
     }
     return TEdit::WndProc(msg, wParam, lParam);
 }

@@ -30,8 +30,6 @@ public:
     void SetCaption(const AnsiString& text) override;
     AnsiString Masked(const AnsiString& text) const;
 
-    TNotifyEvent OnDblClick;
-
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -18,7 +18,7 @@ UINT NextCommand()
 
 TMenuItem::TMenuItem(TComponent* owner, const TMenuItemArgs& args)
     : TComponent(owner), Tag(args.Tag), parentToBe_(args.Parent), caption_(args.Caption),
-      shortCut_(args.ShortCut), enabled_(args.Enabled), command_(NextCommand())
+      shortCut_(args.ShortCut), enabled_(args.Enabled), visible_(args.Visible), command_(NextCommand())
 {
     Name = args.Name;
 }

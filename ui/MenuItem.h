@@ -4,6 +4,8 @@
 // chosen; choosing it fires OnClick. An item with items of its own opens
 // them as a submenu. Items are components of their form, so the form's
 // code finds them by name; each lives in the menu of its parent item.
+// A hidden item (Visible false) is left out of a popup menu and its short
+// cut does nothing; a menu bar shows every item.
 #include "rtl/AnsiString.h"
 #include "ui/Component.h"
 #include "ui/ShortCut.h"
@@ -21,6 +23,7 @@ struct TMenuItemArgs {
     TShortCut ShortCut = scNone;
     int Tag = 0;
     bool Enabled = true;
+    bool Visible = true;
 };
 
 class TMenuItem : public TComponent {
@@ -35,6 +38,8 @@ public:
     void SetShortCut(TShortCut shortCut);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
     int Tag = 0;
 
     std::function<void(TMenuItem& sender)> OnClick;
@@ -68,6 +73,7 @@ private:
     AnsiString caption_;
     TShortCut shortCut_ = scNone;
     bool enabled_ = true;
+    bool visible_ = true;
     UINT command_;
     HMENU menu_ = nullptr;
     HWND bar_ = nullptr; // the window whose menu bar menu_ is

@@ -12,14 +12,11 @@ using OwnedMenu = OwnedHandle<HMENU, DestroyMenuHandle>;
 
 } // namespace
 
-TPopupMenuItem& TPopupMenu::Add(const AnsiString& caption, int tag, std::function<void(TPopupMenuItem&)> onClick)
+TMenuItem& TPopupMenu::Add(const AnsiString& caption, int tag, std::function<void(TMenuItem&)> onClick)
 {
-    auto item = std::make_unique<TPopupMenuItem>();
-    item->Caption = caption;
-    item->Tag = tag;
-    item->OnClick = std::move(onClick);
-    items_.push_back(std::move(item));
-    return *items_.back();
+    TMenuItem& item = Make<TMenuItem>(*this, {.Parent = &root_, .Caption = caption, .Tag = tag});
+    item.OnClick = std::move(onClick);
+    return item;
 }
 
 HWND TPopupMenu::OwnerWindow() const
@@ -30,20 +27,42 @@ HWND TPopupMenu::OwnerWindow() const
     return GetActiveWindow();
 }
 
-TPopupMenuItem* TPopupMenu::Popup(int x, int y)
+TMenuItem* TPopupMenu::Popup(int x, int y)
 {
+    if (OnPopup)
+        OnPopup(*this);
     OwnedMenu menu(CreatePopupMenu());
     if (!menu)
         return nullptr;
-    // Command 0 means "nothing chosen": items count from 1.
-    for (size_t i = 0; i < items_.size(); ++i)
-        AppendMenuW(menu.Get(), MF_STRING, UINT_PTR(i + 1), ToWide(items_[i]->Caption).c_str());
+    // Command 0 means "nothing chosen": items count from 1. The menu is made
+    // afresh each time, so hidden items are simply left out.
+    for (int i = 0; i < root_.Count(); ++i) {
+        const TMenuItem& item = *root_.Items(i);
+        if (!item.Visible())
+            continue;
+        WideString text = ToWide(item.Caption());
+        if (item.ShortCut() != scNone)
+            text += L"\t" + ToWide(ShortCutToText(item.ShortCut()));
+        AppendMenuW(menu.Get(), MF_STRING | (item.Enabled() ? 0 : MF_GRAYED), UINT_PTR(i + 1), text.c_str());
+    }
     const UINT chosen = UINT(TrackPopupMenuEx(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
                                               x, y, OwnerWindow(), nullptr));
-    if (chosen == 0 || chosen > items_.size())
+    if (chosen == 0 || int(chosen) > root_.Count())
         return nullptr;
-    TPopupMenuItem& item = *items_[chosen - 1];
-    if (item.OnClick)
-        item.OnClick(item);
+    TMenuItem& item = *root_.Items(int(chosen) - 1);
+    item.Click();
     return &item;
+}
+
+TMenuItem* TPopupMenu::FindShortCut(WORD key, TShiftState shift)
+{
+    const TShortCut wanted = ShortCut(key, shift);
+    if (wanted == scNone)
+        return nullptr;
+    for (int i = 0; i < root_.Count(); ++i) {
+        TMenuItem* item = root_.Items(i);
+        if (item->ShortCut() == wanted && item->Visible() && item->Enabled())
+            return item;
+    }
+    return nullptr;
 }

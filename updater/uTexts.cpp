@@ -1,10 +1,9 @@
 #include "updater/uTexts.h"
 
+#include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "rtl/StringList.h"
-#include "updater/uMain.h"
 
 #include <iterator>
 #include <windows.h>
@@ -65,15 +64,20 @@ AnsiString DialogTitle(TMsgDlgType type)
     return {};
 }
 
-// Splits a text into its lines for LogText.
-static TStringList TextLines;
-
-void LogText(int id, uint16_t flags)
+void SetInterfaceLanguage(int langIF)
 {
-    TextLines.SetText(LoadLangStr(id));
-    for (int i = 0; i < TextLines.Count(); ++i) {
-        AnsiString line = Trim(TextLines[i]);
-        if (!line.empty())
-            FLog->AddLogLine(line, flags);
-    }
+    LangIF = langIF;
+    IFaceLang = LangFromLangIF(langIF);
+}
+
+AnsiString DetectUiLanguage()
+{
+    LCID lcid = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    wchar_t code[16] = {};
+    wchar_t name[260] = {};
+    GetLocaleInfoW(lcid, LOCALE_ILANGUAGE, code, 16);
+    GetLocaleInfoW(lcid, LOCALE_SNATIVELANGNAME, name, 260);
+    long id = wcstol(code, nullptr, 16);
+    SetInterfaceLanguage(id == 0x419 ? 1 : 0);
+    return FormatText1(1000, ToAnsi(name));
 }

@@ -31,6 +31,8 @@ AnsiString DialogTitle(TMsgDlgType type);
 extern std::function<AnsiString()> ApplicationTitle;
 AnsiString DefaultApplicationTitle();
 
-// Logs the text of the id line by line, each trimmed, skipping empty lines,
-// all with the same flags. The message dialogs are in uMsgForm.h.
-void LogText(int id, uint16_t flags);
+// Sets LangIF and IFaceLang from the user's interface language and returns
+// the log line that names the system language.
+AnsiString DetectUiLanguage();
+// Sets both language globals from LangIF's coding (1 Russian, 0 Ukrainian).
+void SetInterfaceLanguage(int langIF);

@@ -9,12 +9,12 @@
 #include "datafiles/Dcfg.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/Uroutines.h"
-#include "updater/uBackup.h"
-#include "updater/uFolderTree.h"
-#include "updater/uMain.h"
-#include "updater/uRecovery.h"
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/uSelFolderEx.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uBackup.h"
+#include "updater/engine/uFolderTree.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/logwindow/uMain.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The container's index as the reader takes it in: trailer, builds,
 // versions, entries and item headers, the log lines, and the refusal of
 // everything that points outside the container or is unsafe as a path.
-#include "updater/uContainer.h"
+#include "updater/engine/uContainer.h"
 
 #include "../support/ContainerWriter.h"
 #include "../support/TempFolder.h"

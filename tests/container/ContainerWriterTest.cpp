@@ -1,4 +1,4 @@
-#include "updater/Usum32.h"
+#include "updater/engine/Usum32.h"
 
 #include "../support/ContainerWriter.h"
 #include "../support/TempFolder.h"

@@ -1,7 +1,7 @@
 // The installed edition: the configuration file's raw start, the language
 // switch and the installed version; the fit of the container's versions,
 // the mode and the build check; the installed build from the program file.
-#include "updater/uEdition.h"
+#include "updater/engine/uEdition.h"
 
 #include "../support/PackageWriter.h"
 #include "../support/TempFolder.h"

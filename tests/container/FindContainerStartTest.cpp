@@ -1,5 +1,5 @@
-#include "updater/uContainer.h"
-#include "updater/Usum32.h"
+#include "updater/engine/uContainer.h"
+#include "updater/engine/Usum32.h"
 
 #include "../support/ContainerWriter.h"
 #include "../support/ProcessDriver.h"

@@ -4,8 +4,8 @@
 // level below it, as in a run.
 #include "controls/UZLangBox.h"
 #include "messages/Utslang.h"
-#include "updater/uExecutor.h"
-#include "updater/uMain.h"
+#include "updater/engine/uExecutor.h"
+#include "updater/logwindow/uMain.h"
 #include "updater/uTexts.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 // The shipped program runs from its own file alone: it may import only DLLs
 // that every supported Windows has. Both built programs are read as data,
 // the 32-bit release too.
-#include "updater/PeFormat.h"
 #include "rtl/LittleEndian.h"
+#include "updater/engine/PeFormat.h"
 
 #include "../support/ProcessDriver.h"
 #include "../support/TempFolder.h"

@@ -4,8 +4,8 @@
 #include "TempFolder.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/Uroutines.h"
-#include "updater/uShortAlias.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uShortAlias.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Unpacking of whole files from the container: the bytes written, never
 // more than the entry expects, and the worker's checks and lines.
-#include "updater/uUnpack.h"
+#include "updater/engine/uUnpack.h"
 
 #include "../support/ContainerWriter.h"
 #include "../support/TempFolder.h"

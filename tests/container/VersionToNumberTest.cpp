@@ -1,4 +1,4 @@
-#include "updater/uEdition.h"
+#include "updater/engine/uEdition.h"
 
 #include "../support/TempFolder.h"
 

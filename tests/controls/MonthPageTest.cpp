@@ -66,10 +66,10 @@ TEST(MonthPage, FirstInitialisationShowsAndSelectsTodayInTheInterfaceLanguage)
         EXPECT_EQ(p.Selected(), "7.3.2025");
         EXPECT_EQ(p.page.FirstCol(), 6); // 1 March 2025 was a Saturday
         EXPECT_EQ(p.page.DaysInShownMonth(), 31);
-        ASSERT_EQ(p.page.MonthMenu()->Count(), 12);
-        EXPECT_EQ(p.page.MonthMenu()->Items(2).Caption, c.march);
-        EXPECT_EQ(p.page.MonthMenu()->Items(2).Tag, 3);
-        EXPECT_EQ(p.page.MonthMenu()->Items(11).Caption, c.december);
+        ASSERT_EQ(p.page.MonthMenu()->Items().Count(), 12);
+        EXPECT_EQ(p.page.MonthMenu()->Items().Items(2)->Caption(), c.march);
+        EXPECT_EQ(p.page.MonthMenu()->Items().Items(2)->Tag, 3);
+        EXPECT_EQ(p.page.MonthMenu()->Items().Items(11)->Caption(), c.december);
         // The today line keeps the language of its making.
         IFaceScope other(c.lang == elg_Ukr ? elg_Rus : elg_Ukr);
         p.page.SetDate(0, 0, 0);
@@ -269,13 +269,13 @@ TEST(MonthPage, AMonthFromTheMenuIsShownWithNothingSelected)
 {
     Page p;
     p.Listen();
-    p.page.PopupMenuItemsClick(p.page.MonthMenu()->Items(7));
+    p.page.PopupMenuItemsClick(*p.page.MonthMenu()->Items().Items(7));
     EXPECT_EQ(p.Shown(), "07.08.2025");
     EXPECT_EQ(p.page.SelDay(), -1);
     EXPECT_EQ(p.Report(), "07.08.2025"); // nothing selected: the shown day
     // A day the chosen month lacks is limited to its length.
     p.page.WDate(EncodeDate(2025, 5, 31));
-    p.page.PopupMenuItemsClick(p.page.MonthMenu()->Items(5));
+    p.page.PopupMenuItemsClick(*p.page.MonthMenu()->Items().Items(5));
     EXPECT_EQ(p.Shown(), "30.06.2025");
 }
 

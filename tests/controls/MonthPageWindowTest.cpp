@@ -207,6 +207,48 @@ TEST(MonthPageWindow, TheMonthsNameOpensAMenuOfMonths)
     EXPECT_TRUE(w.reports.empty());
 }
 
+namespace {
+
+// The month menu, read and photographed from inside its own loop.
+struct SeenMenu {
+    AnsiString picture;
+    int rows = 0;
+    AnsiString third;
+} g_menu;
+
+void CALLBACK ReadMonthMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (HWND window = FindWindowW(L"#32768", nullptr)) {
+        HMENU menu = HMENU(SendMessageW(window, MN_GETHMENU, 0, 0));
+        g_menu.rows = GetMenuItemCount(menu);
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, 2, text, 64, MF_BYPOSITION);
+        g_menu.third = ToAnsi(text);
+        SaveScreenshot(CaptureWindow(window), g_menu.picture);
+    }
+    EndMenu();
+}
+
+} // namespace
+
+TEST(MonthPageWindow, TheMonthMenuNamesTheMonthsInTheLanguageShown)
+{
+    for (ELang lang : {elg_Ukr, elg_Rus}) {
+        PageWindow w(lang);
+        w.page.WDate(EncodeDate(2025, 3, 15));
+        const RECT title = w.page.TitleRect();
+        g_menu = SeenMenu{lang == elg_Ukr ? "month_menu_ukr" : "month_menu_rus", 0, ""};
+        SetTimer(nullptr, 0, 300, ReadMonthMenu);
+        w.Post(WM_LBUTTONDOWN, MK_LBUTTON, {title.left + 3, (title.top + title.bottom) / 2});
+        ASSERT_TRUE(PumpUntil([&] { return g_menu.rows != 0; }, 5000));
+        PumpFor(100);
+        EXPECT_EQ(g_menu.rows, 12);
+        EXPECT_EQ(g_menu.third, lang == elg_Ukr ? "03 Березень" : "03 Март");
+        EXPECT_EQ(w.page.ShowMonth(), 3); // closed without a choice
+    }
+}
+
 TEST(MonthPageWindow, TheYearOpensAListOfYearsThatTakesAChosenOrTypedYear)
 {
     PageWindow w;

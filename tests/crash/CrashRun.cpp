@@ -1,8 +1,8 @@
 #include "CrashRun.h"
 
 #include "WindowDriver.h"
-#include "updater/Ucrlnk.h"
-#include "updater/uRecovery.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/uRecovery.h"
 
 namespace {
 

@@ -19,17 +19,19 @@ public:
     {
         yes_ = yes;
         asked_ = 0;
+        saved_ = SFileAsk;
         SFileAsk = [](const AnsiString&, int number) {
             ++asked_;
             return number == 1 && yes_;
         };
     }
-    ~Answer() { SFileAsk = nullptr; }
+    ~Answer() { SFileAsk = saved_; }
     int Asked() const { return asked_; }
 
 private:
     static inline bool yes_ = false;
     static inline int asked_ = 0;
+    SFileQuestion saved_ = nullptr;
 };
 
 

@@ -1,5 +1,6 @@
 // Composite files as wholes: creating, copying a logical file, checking,
 // measuring and compacting; a simple file of texts as a text file.
+#include "Scopes.h"
 #include "datafiles/Dutilfile.h"
 
 #include "../support/EditFixture.h"
@@ -22,13 +23,15 @@ public:
     ShownErrors()
     {
         shown_.clear();
+        saved_ = WFileOutErr;
         WFileOutErr = [](const AnsiString& args, int number) { shown_.push_back({args, number}); };
     }
-    ~ShownErrors() { WFileOutErr = nullptr; }
+    ~ShownErrors() { WFileOutErr = saved_; }
     const std::vector<std::pair<AnsiString, int>>& Shown() const { return shown_; }
 
 private:
     static inline std::vector<std::pair<AnsiString, int>> shown_;
+    WFileMessage saved_ = nullptr;
 };
 
 AnsiString Text(const AnsiString& s) { return LeBytes(s.size(), 2) + s; }
@@ -79,9 +82,10 @@ TEST(Dutilfile, NewCompositeFilesHoldEmptyLogicalFilesAndTheVersion)
     EXPECT_EQ(def_unused(name), 0);
     EXPECT_TRUE(bBF_Fragmented(name));
 
-    SFileAsk = [](const AnsiString&, int) { return true; }; // the user agrees to replace it
-    EXPECT_FALSE(creat_bf(name, 10, "12345678"));
-    SFileAsk = nullptr;
+    {
+        SeamScope<SFileQuestion> agree(SFileAsk, [](const AnsiString&, int) { return true; }); // replace it
+        EXPECT_FALSE(creat_bf(name, 10, "12345678"));
+    }
     {
         WFile file(name, true);
         EXPECT_EQ(file.FileLen, 191u);
@@ -106,6 +110,7 @@ TEST(Dutilfile, CreationFailuresAreReportedWithTheSystemText)
     const AnsiString name = dir / "n.qir";
     WriteBytes(name, "old");
     // The user refuses to replace the file: it stays.
+    SeamScope<SFileQuestion> refuse(SFileAsk, [](const AnsiString&, int) { return false; });
     auto e = Raised([&] { creat_bf(name, 2); });
     ASSERT_EQ(RaisedNumber(e), 99);
     EXPECT_EQ(e->Message.rfind(name + "#(", 0), 0u) << e->Message;

@@ -1,5 +1,6 @@
 // Record files: writing, the rewrite of a logical file, closing and the
 // version record.
+#include "Scopes.h"
 #include "datafiles/Dwfile.h"
 
 #include "../support/MessageBoxWatch.h"
@@ -478,8 +479,8 @@ TEST(DwfileWrite, TheVersionRecordIsKeptInLogicalFileZero)
     };
     static std::vector<Shown> shown;
     shown.clear();
-    WFileOutErr = [](const AnsiString& args, int number) { shown.push_back({args, number, true}); };
-    WFileOutWar = [](const AnsiString& args, int number) { shown.push_back({args, number, false}); };
+    SeamScope<WFileMessage> errors(WFileOutErr, [](const AnsiString& args, int number) { shown.push_back({args, number, true}); });
+    SeamScope<WFileMessage> warnings(WFileOutWar, [](const AnsiString& args, int number) { shown.push_back({args, number, false}); });
 
     WFile file(name);
     EXPECT_EQ(file.CompareVersion(), 0x02); // an empty logical file 0 compares "@"
@@ -521,6 +522,5 @@ TEST(DwfileWrite, TheVersionRecordIsKeptInLogicalFileZero)
     EXPECT_EQ(RaisedNumber(Raised([&] { file.ChangeVersion(""); })), 0);
     EXPECT_EQ(file.CreatNum, EmptyAdr);
     EXPECT_EQ(ReadLogical(file, 0), std::vector<AnsiString>{"5-3.10.2"});
-    WFileOutErr = WFileOutWar = nullptr;
     Cfg = savedCfg;
 }

@@ -6,7 +6,7 @@
 #include "TempFolder.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
-#include "updater/uFolderTree.h"
+#include "updater/engine/uFolderTree.h"
 
 #include <gtest/gtest.h>
 #include <set>

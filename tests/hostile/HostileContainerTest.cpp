@@ -15,10 +15,10 @@
 #include "WindowDriver.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/uExecutor.h"
-#include "updater/uMain.h"
-#include "updater/uPrepare.h"
-#include "updater/uRecovery.h"
+#include "updater/engine/uExecutor.h"
+#include "updater/engine/uPrepare.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/logwindow/uMain.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
-#include "updater/PeFormat.h"
+#include "updater/engine/PeFormat.h"
 
 #include <algorithm>
 #include <cstdint>

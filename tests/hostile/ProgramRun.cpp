@@ -5,7 +5,7 @@
 #include "rtl/DirectoryWalk.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/Ucrlnk.h"
+#include "updater/engine/Ucrlnk.h"
 
 #include <algorithm>
 #include <atomic>

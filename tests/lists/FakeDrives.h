@@ -3,7 +3,7 @@
 // place of the system while it lives.
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/uSelFolderEx.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 // The lists' text routines: a path fitted to a width, one shortening step,
 // and byte counts as short size texts.
-#include "updater/uSelFolderEx.h"
+#include "updater/destination/uSelFolderEx.h"
 
 #include <gtest/gtest.h>
 

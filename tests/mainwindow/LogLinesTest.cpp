@@ -1,8 +1,8 @@
 // The log window's lines as a person reads them: prefixes, numbering,
 // colours and weights, and the protocol file's bytes.
-#include "TempFolder.h"
 #include "ProcessDriver.h"
 #include "Screenshot.h"
+#include "TempFolder.h"
 #include "WindowDriver.h"
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
@@ -11,7 +11,7 @@
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
 #include "ui/Gdi.h"
-#include "updater/uMain.h"
+#include "updater/logwindow/uMain.h"
 
 #include <gtest/gtest.h>
 

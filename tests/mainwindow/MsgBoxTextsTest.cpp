@@ -8,7 +8,7 @@
 #include "messages/Zmsg.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
-#include "updater/uMsgForm.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The updater's message dialogs in real windows, answered as a person would.
 #include "Scopes.h"
 #include "WindowDriver.h"
-#include "updater/uMsgForm.h"
+#include "updater/logwindow/uMsgForm.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/uMain.h"
+#include "updater/logwindow/uMain.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>

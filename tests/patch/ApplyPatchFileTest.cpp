@@ -5,7 +5,7 @@
 #include "TempFolder.h"
 #include "rtl/FileUtils.h"
 #include "rtl/Handle.h"
-#include "updater/uPatch.h"
+#include "updater/engine/uPatch.h"
 
 #include <gtest/gtest.h>
 

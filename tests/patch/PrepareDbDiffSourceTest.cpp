@@ -7,8 +7,8 @@
 #include "messages/Utslang.h"
 #include "rtl/FileUtils.h"
 #include "rtl/Handle.h"
-#include "updater/uMain.h"
-#include "updater/uPatch.h"
+#include "updater/engine/uPatch.h"
+#include "updater/logwindow/uMain.h"
 
 #include <gtest/gtest.h>
 

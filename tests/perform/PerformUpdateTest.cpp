@@ -15,11 +15,11 @@
 #include "rtl/FileUtils.h"
 #include "rtl/Handle.h"
 #include "rtl/StrUtils.h"
-#include "updater/Ucrlnk.h"
-#include "updater/Uroutines.h"
-#include "updater/uFolderTree.h"
-#include "updater/uPerform.h"
-#include "updater/uRecovery.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uFolderTree.h"
+#include "updater/engine/uPerform.h"
+#include "updater/engine/uRecovery.h"
 
 #include <gtest/gtest.h>
 

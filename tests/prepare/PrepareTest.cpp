@@ -13,14 +13,14 @@
 #include "rtl/FileUtils.h"
 #include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
-#include "updater/Useldstqir.h"
-#include "updater/Uroutines.h"
-#include "updater/uSelFolderEx.h"
-#include "updater/Usum32.h"
-#include "updater/uMain.h"
-#include "updater/uPrepare.h"
+#include "updater/destination/Useldstqir.h"
+#include "updater/destination/uSelFolderEx.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/Usum32.h"
+#include "updater/engine/uPrepare.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/logwindow/uMain.h"
 #include "updater/uTexts.h"
-#include "updater/uRecovery.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

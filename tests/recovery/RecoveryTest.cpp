@@ -8,10 +8,10 @@
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/Ucrlnk.h"
-#include "updater/uFolderTree.h"
-#include "updater/uMain.h"
-#include "updater/uRecovery.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/uFolderTree.h"
+#include "updater/engine/uRecovery.h"
+#include "updater/logwindow/uMain.h"
 
 #include <algorithm>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/Gdi.h"
-#include "updater/Useldstqir.h"
+#include "updater/destination/Useldstqir.h"
 
 #include <memory>
 

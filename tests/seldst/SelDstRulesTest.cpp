@@ -3,8 +3,8 @@
 // that runs before the dialog lets the user go on.
 #include "SelDstFixture.h"
 #include "WindowDriver.h"
-#include "updater/Ucrlnk.h"
-#include "updater/Uroutines.h"
+#include "updater/engine/Ucrlnk.h"
+#include "updater/engine/Uroutines.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>

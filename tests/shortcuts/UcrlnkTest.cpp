@@ -4,7 +4,7 @@
 #include "TempFolder.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "updater/Ucrlnk.h"
+#include "updater/engine/Ucrlnk.h"
 
 #include <gtest/gtest.h>
 

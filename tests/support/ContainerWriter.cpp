@@ -1,10 +1,10 @@
 #include "ContainerWriter.h"
 
-#include "updater/PeFormat.h"
+#include "updater/engine/PeFormat.h"
 
 #include "TempFolder.h"
-#include "updater/Usum32.h"
 #include "rtl/LittleEndian.h"
+#include "updater/engine/Usum32.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 // FileSum) is computed unless its optional override is set; overrides and the
 // hooks at the end break a container on purpose.
 #include "rtl/AnsiString.h"
-#include "updater/ContainerEntry.h"
+#include "updater/engine/ContainerEntry.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +47,7 @@ PeImage SimplePe(std::initializer_list<uint32_t> rawSizes, bool pe64 = false);
 
 // ---- container -------------------------------------------------------------
 
-// Item kinds: ikBinDiff ... ikPlaceholder of updater/ContainerEntry.h.
+// Item kinds: ikBinDiff ... ikPlaceholder of updater/engine/ContainerEntry.h.
 
 // One item and its 48-byte entry. A kind-7 item is written as its kind byte
 // and the 8 bytes of Filler; any other kind as kind, u16 name length, name,

@@ -5,7 +5,7 @@
 #include "Scopes.h"
 #include "rtl/AnsiString.h"
 #include "ui/Component.h"
-#include "updater/uMain.h"
+#include "updater/logwindow/uMain.h"
 
 #include <vector>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Process-wide settings a test changes for a while and puts back at the end
 // of a scope: the interface languages, the current folder, the decimal
-// separator, the scale factor, the application's main form and the clock.
+// separator, the scale factor, the application's main form, the clock and
+// a private font.
 #include "controls/UZLangBox.h"
 #include "messages/Utscale.h"
 #include "messages/Utslang.h"
@@ -85,4 +86,35 @@ struct MainFormScope {
 struct ClockScope {
     explicit ClockScope(TDateTime now) { SetClock([now] { return now; }); }
     ~ClockScope() { SetClock({}); }
+};
+
+// A font file registered for this process only while the scope lives;
+// `path` is a host path, reached through Wine's drive Z:.
+struct PrivateFontScope {
+    WideString file;
+    int added;
+    explicit PrivateFontScope(const AnsiString& path) : file(ToWide("Z:" + path))
+    {
+        for (wchar_t& c : file)
+            if (c == L'/')
+                c = L'\\';
+        added = AddFontResourceExW(file.c_str(), FR_PRIVATE, nullptr);
+    }
+    ~PrivateFontScope()
+    {
+        if (added)
+            RemoveFontResourceExW(file.c_str(), FR_PRIVATE, nullptr);
+    }
+};
+
+// A seam (a global a test stands in for) replaced for a scope and put back
+// as it was at the end: SeamScope ask(SFileAsk, [](const AnsiString&, int) { return true; });
+template <class T>
+struct SeamScope {
+    T& seam;
+    T saved;
+    SeamScope(T& s, T replacement) : seam(s), saved(s) { seam = replacement; }
+    ~SeamScope() { seam = saved; }
+    SeamScope(const SeamScope&) = delete;
+    SeamScope& operator=(const SeamScope&) = delete;
 };

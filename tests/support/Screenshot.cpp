@@ -40,11 +40,15 @@ WindowPixels CaptureWindowAsShown(HWND hwnd)
     return CaptureScreenArea(r);
 }
 
-WindowPixels CaptureScreenArea(RECT r)
+namespace {
+
+// The pixels of a width x height picture that `draw` paints on a memory DC.
+template <class Draw>
+WindowPixels DrawnPixels(int width, int height, Draw draw)
 {
     WindowPixels out;
-    out.Width = r.right - r.left;
-    out.Height = r.bottom - r.top;
+    out.Width = width;
+    out.Height = height;
     WindowDC screen = WindowDC::Screen();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -56,13 +60,31 @@ WindowPixels CaptureScreenArea(RECT r)
     OwnedBitmap dib(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     MemoryDC mem(screen.Get());
     SelectedObject copyTo(mem.Get(), dib.Get());
-    BitBlt(mem.Get(), 0, 0, out.Width, out.Height, screen.Get(), r.left, r.top, SRCCOPY);
+    draw(mem.Get(), screen.Get());
     GdiFlush();
     const auto* p = static_cast<const uint8_t*>(bits);
     out.Pixels.resize(size_t(out.Width) * size_t(out.Height));
     for (size_t i = 0; i < out.Pixels.size(); ++i)
         out.Pixels[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]);
     return out;
+}
+
+} // namespace
+
+WindowPixels CaptureScreenArea(RECT r)
+{
+    return DrawnPixels(r.right - r.left, r.bottom - r.top, [&](HDC mem, HDC screen) {
+        BitBlt(mem, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+    });
+}
+
+WindowPixels PrintClient(HWND hwnd)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    return DrawnPixels(rc.right, rc.bottom, [&](HDC mem, HDC) {
+        SendMessageW(hwnd, WM_PRINTCLIENT, WPARAM(mem), PRF_CLIENT | PRF_ERASEBKGND);
+    });
 }
 
 namespace {

@@ -32,6 +32,9 @@ WindowPixels CaptureWindowAsShown(HWND hwnd);
 // A part of the screen as it is now (several windows at once, in screen
 // coordinates; nothing is repainted).
 WindowPixels CaptureScreenArea(RECT area);
+// The client area as the window paints it into a bitmap (WM_PRINTCLIENT,
+// background erased first): nothing of the screen or other windows in it.
+WindowPixels PrintClient(HWND hwnd);
 // Saves the picture as screenshots\<name>.bmp beside the test program and
 // returns the file's path.
 AnsiString SaveScreenshot(const WindowPixels& picture, const AnsiString& name);

@@ -14,8 +14,8 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
-#include "updater/Uroutines.h"
-#include "updater/uPrepare.h"
+#include "updater/engine/Uroutines.h"
+#include "updater/engine/uPrepare.h"
 
 #include <gtest/gtest.h>
 

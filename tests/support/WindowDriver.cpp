@@ -5,6 +5,7 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -24,7 +25,9 @@ AnsiString TextOf(HWND hwnd)
     return ToAnsi(text);
 }
 
-std::vector<HWND> Children(HWND parent)
+} // namespace
+
+std::vector<HWND> ChildWindows(HWND parent)
 {
     std::vector<HWND> list;
     EnumChildWindows(
@@ -37,7 +40,27 @@ std::vector<HWND> Children(HWND parent)
     return list;
 }
 
-} // namespace
+
+std::vector<AnsiString> VisibleButtons(HWND dialog)
+{
+    std::vector<std::pair<int, AnsiString>> found;
+    for (HWND child : ChildWindows(dialog)) {
+        const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+        if (!SameText(ClassOf(child), "Button") || !IsWindowVisible(child) ||
+            (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON))
+            continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        found.emplace_back(r.left, TextOf(child));
+    }
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<AnsiString> captions;
+    for (auto& f : found)
+        captions.push_back(f.second);
+    return captions;
+}
+
+AnsiString WindowCaption(HWND hwnd) { return TextOf(hwnd); }
 
 TForm& TestForm(TComponent& owner, const AnsiString& caption, int slot, int clientWidth, int clientHeight)
 {
@@ -76,7 +99,7 @@ SeenDialog ReadDialog(HWND dialog)
     seen.Caption = TextOf(dialog);
     GetClientRect(dialog, &seen.ClientRect);
     std::vector<std::pair<int, AnsiString>> buttons;
-    for (HWND child : Children(dialog)) {
+    for (HWND child : ChildWindows(dialog)) {
         AnsiString cls = ClassOf(child);
         if (SameText(cls, "Button")) {
             RECT r;
@@ -104,7 +127,7 @@ SeenDialog ReadDialog(HWND dialog)
 
 HWND FindButton(HWND dialog, const AnsiString& caption)
 {
-    for (HWND child : Children(dialog))
+    for (HWND child : ChildWindows(dialog))
         if (SameText(ClassOf(child), "Button") && TextOf(child) == caption)
             return child;
     return nullptr;
@@ -126,6 +149,24 @@ void PressKey(HWND dialog, WORD vk)
         target = dialog;
     PostMessageW(target, WM_KEYDOWN, vk, 1);
     PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+}
+
+void PressKeyHeld(HWND target, WORD vk, TShiftState mods)
+{
+    BYTE state[256], held[256];
+    GetKeyboardState(state);
+    memcpy(held, state, sizeof held);
+    if (mods.Contains(ssCtrl))
+        held[VK_CONTROL] = 0x80;
+    if (mods.Contains(ssShift))
+        held[VK_SHIFT] = 0x80;
+    if (mods.Contains(ssAlt))
+        held[VK_MENU] = 0x80;
+    SetKeyboardState(held);
+    PostMessageW(target, WM_KEYDOWN, vk, 1);
+    PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+    PumpFor(60);
+    SetKeyboardState(state);
 }
 
 DialogAnswerer::DialogAnswerer()

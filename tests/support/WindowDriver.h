@@ -29,11 +29,20 @@ struct SeenDialog {
 TForm& TestForm(TComponent& owner, const AnsiString& caption, int slot, int clientWidth, int clientHeight);
 
 SeenDialog ReadDialog(HWND dialog);
+// Every window inside a window, its children's children too.
+std::vector<HWND> ChildWindows(HWND parent);
+// The push buttons a person sees (on panels too), left to right.
+std::vector<AnsiString> VisibleButtons(HWND dialog);
+AnsiString WindowCaption(HWND hwnd);
 HWND FindButton(HWND dialog, const AnsiString& caption);
 // Clicks the button with this caption (BM_CLICK); false when there is none.
 bool ClickButton(HWND dialog, const AnsiString& caption);
 // Posts a key to the focused control of the dialog, as the keyboard would.
 void PressKey(HWND dialog, WORD vk);
+// Posts a key down and up to the window with the modifiers of mods held
+// (Shift, Ctrl, Alt in the thread's key state) and handles it here, so
+// that the window reads the modifiers while it handles the key.
+void PressKeyHeld(HWND target, WORD vk, TShiftState mods);
 
 // Answers the modal dialogs of a test in order. Each answer sees the dialog
 // and acts on it; every dialog is recorded. A dialog with no answer left is

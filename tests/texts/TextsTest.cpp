@@ -4,8 +4,8 @@
 #include "rtl/AnsiString.h"
 #include "rtl/FileStream.h"
 #include "ui/Gdi.h"
-#include "updater/uEdition.h"
-#include "updater/uRecovery.h"
+#include "updater/engine/uEdition.h"
+#include "updater/engine/uRecovery.h"
 #include "updater/uTexts.h"
 
 #include <gtest/gtest.h>

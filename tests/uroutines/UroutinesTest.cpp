@@ -1,4 +1,4 @@
-#include "updater/Uroutines.h"
+#include "updater/engine/Uroutines.h"
 
 #include "../support/TempFolder.h"
 #include "rtl/FileUtils.h"

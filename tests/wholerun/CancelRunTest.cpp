@@ -2,7 +2,7 @@
 // interface languages: the program ends with its cancel line and the OK
 // button, and the package, the drive and the desktop are as before.
 #include "WholeRun.h"
-#include "updater/uPrepare.h"
+#include "updater/engine/uPrepare.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and an update that copies it to a new folder chosen in the destination
 // dialog, plain and as a clean installation, with its desktop shortcut.
 #include "WholeRun.h"
-#include "updater/Ucrlnk.h"
+#include "updater/engine/Ucrlnk.h"
 
 namespace {
 
