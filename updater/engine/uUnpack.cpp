@@ -252,9 +252,8 @@ void StopInflateAhead(UpdateJob& job) { job.Ahead.reset(); }
 namespace {
 
 // The payload from the second thread, piece by piece, into the file.
-bool TakeInflatedAhead(InflateAhead& ahead, const AnsiString& fileName)
+bool TakeInflatedAhead(InflateAhead& ahead, TFileStream& out)
 {
-    TFileStream out(fileName, fmCreate);
     for (;;) {
         const InflateAhead::Piece piece = ahead.Next();
         switch (piece.What) {
@@ -281,9 +280,15 @@ bool TakeInflatedAhead(InflateAhead& ahead, const AnsiString& fileName)
 
 bool InflateEntryToFile(UpdateJob& job, const AnsiString& fileName, uint32_t position, uint32_t expectedSize)
 {
+    TFileStream out(fileName, fmCreate);
+    return InflateEntryToStream(job, out, position, expectedSize);
+}
+
+bool InflateEntryToStream(UpdateJob& job, TFileStream& out, uint32_t position, uint32_t expectedSize)
+{
     if (job.Ahead && job.Ahead->Matches(position, expectedSize)) {
         try {
-            return TakeInflatedAhead(*job.Ahead, fileName);
+            return TakeInflatedAhead(*job.Ahead, out);
         } catch (...) {
             // The run ends with this item; nothing more is needed ahead.
             job.Ahead.reset();
@@ -294,7 +299,6 @@ bool InflateEntryToFile(UpdateJob& job, const AnsiString& fileName, uint32_t pos
     job.Ahead.reset();
     TFileStream& container = *job.ContainerStream;
     container.SetPosition(position);
-    TFileStream out(fileName, fmCreate);
     // One pair of buffers for the whole run: fresh memory for every item
     // cost more than the inflating itself.
     InflateBuffers& buffers = job.Inflate;
@@ -333,19 +337,20 @@ bool UnpackEntryToFile(UpdateJob& job, const ContainerEntry& entry, const AnsiSt
         RunLog().AddLogLine(FormatText1(1138, targetPath), lfStep);
     }
     RunLog().AddLogLine(FormatText1(1152, targetPath), lfStep);
+    // The name is free now: the file is made new, and its sum is read back
+    // through the same handle.
+    TFileStream out(targetPath, fmCreateNew);
     try {
-        InflateEntryToFile(job, targetPath, entry.PayloadPos(), entry.DstSize);
+        InflateEntryToStream(job, out, entry.PayloadPos(), entry.DstSize);
     } catch (const EZDecompressionError&) {
         return LogFailure(LoadLangStr(1154));
     }
-    if (!FileExists(targetPath))
-        return LogFailure(LoadLangStr(1154));
 
     RunLog().AddLogLine(FormatText1(1010, targetPath), lfStep);
-    uint32_t sum = 0, size = 0;
-    if (!Sum32File(targetPath, sum, size))
+    uint32_t sum = 0;
+    if (!Sum32Range(out, sum, 0, 0))
         return LogFailure(FormatText1(1036, targetPath));
-    if (sum != entry.DstSum || size != entry.DstSize)
+    if (sum != entry.DstSum || out.Size() != int64_t(entry.DstSize))
         return LogFailure(LoadLangStr(1156));
     return true;
 }

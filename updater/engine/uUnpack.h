@@ -3,6 +3,7 @@
 // file, and the worker of the whole-file kinds ADDREPL and ADDREPM.
 #include "rtl/AnsiString.h"
 #include "rtl/Exception.h"
+#include "rtl/FileStream.h"
 #include "updater/engine/ContainerEntry.h"
 #include "updater/engine/uExecutor.h"
 
@@ -22,6 +23,8 @@ class EZDecompressionError : public Exception { using Exception::Exception; };
 // and the file stream's errors when the container cannot be read or the
 // file cannot be created or written.
 bool InflateEntryToFile(UpdateJob& job, const AnsiString& fileName, uint32_t position, uint32_t expectedSize);
+// The same into a file already open for writing, from its position.
+bool InflateEntryToStream(UpdateJob& job, TFileStream& out, uint32_t position, uint32_t expectedSize);
 
 // Inflating ahead: a second thread inflates the payloads planned, in their
 // order, while the window's thread writes and checks the item before; at
