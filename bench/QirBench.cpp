@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 #include <windows.h>
 #include <psapi.h>
@@ -167,7 +168,7 @@ void PlainCopyDurable(const AnsiString& from, const AnsiString& to)
 // Inflates one payload of the container into a file, the plain zlib way.
 void PlainInflate(HANDLE container, uint64_t position, uint64_t stored, const AnsiString& to)
 {
-    static std::vector<unsigned char> in(IoChunk), out(IoChunk);
+    thread_local std::vector<unsigned char> in(IoChunk), out(IoChunk);
     LARGE_INTEGER pos;
     pos.QuadPart = LONGLONG(position);
     SetFilePointerEx(container, pos, nullptr, FILE_BEGIN);
@@ -485,10 +486,27 @@ void MeasureUnpack(const Sample& s, int tries)
                 Die("InflateEntryToFile failed");
         job.ContainerStream.reset();
     });
+    // What inflating ahead on other threads could reach at best: plain zlib
+    // on every core, each with its own share of the items.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const double allCores = Best(tries, fresh, [&] {
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < cores; ++t)
+            threads.emplace_back([&, t] {
+                HANDLE c = OpenRead(s.SupContainer);
+                for (size_t i = t; i < s.Whole.size(); i += cores)
+                    PlainInflate(c, s.PayloadPos[i], s.PayloadSize[i], dir + UIntToStr(uint32_t(i)) + ".dat");
+                CloseHandle(c);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    });
     FreeUpdateJob(job);
     RemoveTree(dir);
     Table.push_back({"unpacking the items / plain zlib loop (speed)", Rate(bytes, ours), Rate(bytes, plain),
                      Fmt("%.2f", plain / ours), ">= 0.90"});
+    Table.push_back({"the items inflated with plain zlib on all cores (" + UIntToStr(cores) + ")",
+                     Rate(bytes, allCores), Rate(bytes, plain), Fmt("%.2f", plain / allCores), "-"});
 }
 
 void MeasurePatch(const Sample& s, int tries)

@@ -23,10 +23,10 @@ TFileStream::TFileStream(const AnsiString& fileName, unsigned mode) : fileName_(
 {
     WideString wide = ToWide(fileName);
     HANDLE h;
-    if ((mode & 0xFF00) == fmCreate) {
+    if ((mode & 0xFF00) == fmCreate || (mode & 0xFF00) == fmCreateNew) {
         BeforeFileChange("create", fileName);
         h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, ShareFlags(mode & 0xFF), nullptr,
-                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                        (mode & 0xFF00) == fmCreate ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(GetLastError()));
     } else {

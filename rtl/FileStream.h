@@ -16,14 +16,18 @@ enum : unsigned {
     fmShareDenyRead = 0x0030,
     fmShareDenyNone = 0x0040,
     fmCreate = 0xFF00,
+    // Creates a file that must not exist yet (a file just deleted): no
+    // second truncation of a file that is already gone.
+    fmCreateNew = 0xFE00,
 };
 
 enum class SeekOrigin { Begin, Current, End };
 
 class TFileStream {
 public:
-    // Opens or creates (fmCreate, optionally or-ed with a share mode) the
-    // file; raises EFOpenError or EFCreateError with the Windows error text.
+    // Opens or creates (fmCreate or fmCreateNew, optionally or-ed with a
+    // share mode) the file; raises EFOpenError or EFCreateError with the
+    // Windows error text.
     TFileStream(const AnsiString& fileName, unsigned mode);
     TFileStream(TFileStream&&) = default;
     TFileStream& operator=(TFileStream&&) = default;

@@ -12,6 +12,7 @@
 #include "updater/destination/uSelFolderEx.h"
 #include "updater/engine/Uroutines.h"
 #include "updater/engine/uBackup.h"
+#include "updater/engine/uFolderTree.h"
 #include "updater/engine/uRecovery.h"
 #include "updater/logwindow/uMain.h"
 
@@ -168,6 +169,72 @@ TEST(Backup, CopiesEveryChangedFileRecordsItAndSetsPatchSourcesAside)
     EXPECT_TRUE(b.Logged(b.Fill("Удаление \"{P}EXE\\tool.exe\"")));
 
     // What the backup wrote undoes it.
+    b.log.Clear();
+    ASSERT_TRUE(RecoverFromBackup());
+    EXPECT_EQ(b.Package(), SupplementPackage);
+}
+
+// A file that the run only renames or deletes is backed up as a second
+// name of its data; what the run writes in place never shares the backup's
+// data: the configuration's backup is a copy, and the database, whose
+// version text the pre-step rewrites in its saved source, is linked while
+// its saved source is a work copy of its own.
+TEST(Backup, LinksWhatTheRunOnlyRenamesOrDeletesAndCopiesWhatItWrites)
+{
+    FreeSpace space(uint64_t(1) << 40);
+    Bench b(SupplementPackage, SupplementEntries());
+    ASSERT_TRUE(BackupBeforeChanges(b.job));
+    EXPECT_TRUE(SameFile(b.bak + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe$S$"));
+    EXPECT_TRUE(SameFile(b.bak + "DOC\\a.txt", b.pkg + "DOC\\a.txt"));
+    EXPECT_EQ(FileLinkCount(b.bak + "EXE\\tool.exe"), 1u) << "its other name, the variant's target, is gone";
+    EXPECT_EQ(FileLinkCount(b.bak + "CFG\\cfg.qir"), 1u);
+    EXPECT_EQ(FileLinkCount(b.bak + "DB\\base.qir"), 1u) << "its other name went";
+    EXPECT_EQ(FileLinkCount(b.pkg + "DB\\base.qir$S$"), 1u);
+    EXPECT_FALSE(SameFile(b.bak + "DB\\base.qir", b.pkg + "DB\\base.qir$S$"));
+}
+
+namespace {
+
+BOOL WINAPI NoHardLinks(LPCWSTR, LPCWSTR, LPSECURITY_ATTRIBUTES)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+// A package on a drive without hard links (FAT, many shares).
+struct NoHardLinkDrive {
+    NoHardLinkDrive() { SetHardLinkCall(NoHardLinks); }
+    ~NoHardLinkDrive() { SetHardLinkCall(nullptr); }
+};
+
+} // namespace
+
+TEST(Backup, OnADriveWithoutHardLinksEveryBackupIsACopyWithTheSameLines)
+{
+    FreeSpace space(uint64_t(1) << 40);
+    AnsiString linkedLines, copiedLines;
+    std::vector<AnsiString> linkedLog, copiedLog;
+    FileTree linkedTree, copiedTree;
+    {
+        Bench b(SupplementPackage, SupplementEntries());
+        ASSERT_TRUE(BackupBeforeChanges(b.job));
+        linkedLines = StringReplaceAll(b.RecoveryText(), b.pkg, "{P}");
+        linkedTree = b.Package();
+        for (const AnsiString& line : b.log.Lines())
+            linkedLog.push_back(StringReplaceAll(line, b.pkg, "{P}"));
+    }
+    NoHardLinkDrive drive;
+    Bench b(SupplementPackage, SupplementEntries());
+    ASSERT_TRUE(BackupBeforeChanges(b.job));
+    copiedTree = b.Package();
+    for (const AnsiString& line : b.log.Lines())
+        copiedLog.push_back(StringReplaceAll(line, b.pkg, "{P}"));
+    EXPECT_EQ(StringReplaceAll(b.RecoveryText(), b.pkg, "{P}"), linkedLines);
+    EXPECT_EQ(copiedTree, linkedTree);
+    EXPECT_EQ(copiedLog, linkedLog);
+    for (const auto& [name, bytes] : copiedTree)
+        EXPECT_EQ(FileLinkCount(b.pkg + name), 1u) << name;
+
     b.log.Clear();
     ASSERT_TRUE(RecoverFromBackup());
     EXPECT_EQ(b.Package(), SupplementPackage);

@@ -183,3 +183,102 @@ TEST(InflateEntryToFile, ReportsAShortStreamAndRaisesForALongOrCorruptOne)
     }
     EXPECT_TRUE(raised);
 }
+
+// Inflating ahead on a second thread: item by item the same file bytes,
+// result and error as inflating on the window's thread, each error on its
+// own item and the items after it still right; an item asked out of the
+// planned order is inflated on the window's thread; stopping a thread that
+// waits for room returns at once.
+TEST(InflateAhead, GivesEachItemItsOwnBytesResultAndErrorInOrder)
+{
+    TempFolder tmp;
+    const AnsiString big = Pattern((3 << 20) + 17); // several pieces
+    ContainerItem good = WholeFileItem("a", big);
+    ContainerItem corrupt = WholeFileItem("b", Pattern(20000));
+    for (size_t i = corrupt.Payload.size() / 3; i < corrupt.Payload.size() / 2; ++i)
+        corrupt.Payload[i] = char(~corrupt.Payload[i]);
+    ContainerItem small = WholeFileItem("c", Pattern(5000));
+    ContainerWriter w;
+    w.Image = BuildPeImage(SimplePe({0x200}));
+    w.Items = {good, corrupt, small};
+    ContainerLayout l;
+    w.Write(tmp / "upd.exe", &l);
+    auto at = [&](size_t i) { return l.ItemPos[i] + uint32_t(w.Items[i].Name.size()) + ItemLayout::HeaderExtra; };
+
+    struct Ask {
+        const char* what;
+        uint32_t position, size;
+    };
+    const std::vector<Ask> asks = {
+        {"whole", at(0), uint32_t(big.size())},
+        {"corrupt", at(1), 20000},
+        {"short", at(2), 5001},
+        {"long", at(2), 4999},
+        {"whole again", at(0), uint32_t(big.size())},
+        {"exact", at(2), 5000},
+    };
+    // What each ask gives: the result or the error's text, and the file.
+    auto outcome = [&](UpdateJob& job, const Ask& a, const AnsiString& file) {
+        AnsiString result;
+        try {
+            result = InflateEntryToFile(job, file, a.position, a.size) ? "true" : "false";
+        } catch (const EZDecompressionError& e) {
+            result = "raised " + e.Message;
+        }
+        return result + " / " + ReadBytes(file);
+    };
+    auto openJob = [&](UpdateJob& job) {
+        InitUpdateJob(job);
+        job.ContainerPath = tmp / "upd.exe";
+        job.ContainerStream = std::make_unique<TFileStream>(job.ContainerPath, fmOpenRead | fmShareDenyWrite);
+    };
+    std::vector<AnsiString> inline_;
+    {
+        UpdateJob job;
+        openJob(job);
+        for (const Ask& a : asks)
+            inline_.push_back(outcome(job, a, tmp / "inline.dat"));
+        FreeUpdateJob(job);
+    }
+    // An error ends a run, so each ask after an error has a plan of its own
+    // from there on.
+    for (size_t from = 0; from < asks.size(); ++from) {
+        SCOPED_TRACE(asks[from].what);
+        UpdateJob job;
+        openJob(job);
+        std::vector<PayloadRef> plan;
+        for (size_t i = from; i < asks.size(); ++i)
+            plan.push_back({asks[i].position, asks[i].size});
+        StartInflateAhead(job, plan);
+        for (size_t i = from; i < asks.size(); ++i) {
+            const bool planned = job.Ahead != nullptr;
+            EXPECT_EQ(outcome(job, asks[i], tmp / "ahead.dat"), inline_[i]) << asks[i].what;
+            if (inline_[i].rfind("raised", 0) == 0 || !planned)
+                break;
+        }
+        StopInflateAhead(job);
+        FreeUpdateJob(job);
+    }
+    {
+        // Out of order: the thread goes, the window's thread inflates.
+        UpdateJob job;
+        openJob(job);
+        StartInflateAhead(job, {{at(0), uint32_t(big.size())}, {at(2), 5000}});
+        EXPECT_EQ(outcome(job, asks[5], tmp / "ahead.dat"), inline_[5]);
+        EXPECT_FALSE(job.Ahead);
+        EXPECT_EQ(outcome(job, asks[0], tmp / "ahead.dat"), inline_[0]);
+        FreeUpdateJob(job);
+    }
+    {
+        // More than the room in flight, never taken: stopping returns.
+        UpdateJob job;
+        openJob(job);
+        std::vector<PayloadRef> plan(8, PayloadRef{at(0), uint32_t(big.size())});
+        StartInflateAhead(job, plan);
+        Sleep(200);
+        const DWORD start = GetTickCount();
+        StopInflateAhead(job);
+        EXPECT_LT(GetTickCount() - start, 2000u);
+        FreeUpdateJob(job);
+    }
+}

@@ -138,11 +138,11 @@ AnsiString DataFile(int i)
     return name;
 }
 
-// 160 data files besides the files given, each replaced by an item when
-// items are asked for.
-FileTree ManyFiles(FileTree files, std::vector<ContainerItem>* items = nullptr)
+// Data files (160 unless told) besides the files given, each replaced by
+// an item when items are asked for.
+FileTree ManyFiles(FileTree files, std::vector<ContainerItem>* items = nullptr, int count = 160)
 {
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < count; ++i) {
         files[DataFile(i)] = "старый " + IntToStr(i);
         if (items)
             items->push_back(WholeFileItem(DataFile(i), "новый " + IntToStr(i)));
@@ -165,9 +165,9 @@ TEST(LogDuringRun, ASupplementShowsEveryLineWhileItBacksUpAndWhileItUnpacks)
     Bench b("3.10.2", 1, "", 0, ManyFiles({}, &items));
     b.WriteContainer(b.Container(items));
     PausePoints pause;
-    // The changes that make the backup's copy of DATA\F080.DAT and that
+    // The changes that write the recovery line of the backup of DATA\F080.DAT and that
     // remove the old file for its entry.
-    ProcessDriver program(b.program, "", b.pkg, pause.Env("248,729"));
+    ProcessDriver program(b.program, "", b.pkg, pause.Env("169,569"));
     ASSERT_TRUE(program.Started());
 
     ASSERT_TRUE(pause.WaitPaused()) << Joined(program.LogLines());
@@ -196,8 +196,9 @@ TEST(LogDuringRun, ASupplementShowsEveryLineWhileItBacksUpAndWhileItUnpacks)
 // background without the rows) or a control left black.
 TEST(LogDuringRun, ASupplementNeverShowsABareListOnceItsLinesAreOnScreen)
 {
+    // Enough files for a run that lasts a good many pictures.
     std::vector<ContainerItem> items;
-    Bench b("3.10.2", 1, "", 0, ManyFiles({}, &items));
+    Bench b("3.10.2", 1, "", 0, ManyFiles({}, &items, 640));
     b.WriteContainer(b.Container(items));
     ProcessDriver program(b.program, "", b.pkg);
     ASSERT_TRUE(program.Started());

@@ -13,6 +13,7 @@
 #include "updater/engine/uRecovery.h"
 #include "updater/logwindow/uMain.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -372,6 +373,79 @@ TEST(RecoverFromBackup, AReplayBrokenOffAtAnyLineCanBeRepeated)
     }
 }
 
+// Backups made as hard links: the replay never copies a backup onto its
+// own other name (that would truncate both), puts the others back by a
+// rename, and can be broken off and repeated.
+TEST(RecoverFromBackup, ALinkedBackupIsRestoredByRenameNeverCopiedOntoItself)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Bench&)> brokenRun; // from Original, backups linked
+        bool brokenOffOnce;                    // a first replay stopped after the restores
+    };
+    auto linkBackups = [](Bench& b) {
+        ASSERT_TRUE(MakeHardLink(b.bak + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe"));
+        ASSERT_TRUE(MakeHardLink(b.bak + "DB\\base.qir", b.pkg + "DB\\base.qir"));
+    };
+    const Case cases[] = {
+        {"targets still under their own names", linkBackups, false},
+        {"a patch source aside, the result cut, a whole file cut while it was unpacked",
+         [&](Bench& b) {
+             linkBackups(b);
+             ASSERT_TRUE(RenameFile(b.pkg + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe$S$"));
+             WriteBytes(b.pkg + "EXE\\qir.exe", "exe-ne");
+             ASSERT_TRUE(DeleteFile(b.pkg + "DB\\base.qir"));
+             WriteBytes(b.pkg + "DB\\base.qir", "db-n");
+         },
+         false},
+        {"the same, the replay broken off once and repeated",
+         [&](Bench& b) {
+             linkBackups(b);
+             ASSERT_TRUE(RenameFile(b.pkg + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe$S$"));
+             ASSERT_TRUE(DeleteFile(b.pkg + "DB\\base.qir"));
+             WriteBytes(b.pkg + "DB\\base.qir", "db-n");
+         },
+         true},
+    };
+    const char* file = "BF{P}EXE\\qir.exe|{B}EXE\\qir.exe\r\nBF{P}DB\\base.qir|{B}DB\\base.qir\r\nD{B}\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        WriteFileTree(b.root, Original);
+        c.brokenRun(b);
+        if (c.brokenOffOnce) {
+            WriteBytes(b.file, b.Fill(file) + b.Fill("BF{P}stop\r\n"));
+            EXPECT_FALSE(RecoverFromBackup());
+            EXPECT_TRUE(SameFile(b.pkg + "DB\\base.qir", b.bak + "DB\\base.qir"));
+            b.log.Clear();
+        }
+        WriteBytes(b.file, b.Fill(file));
+        EXPECT_TRUE(RecoverFromBackup());
+        EXPECT_EQ(b.Tree(), Original);
+        EXPECT_EQ(FileLinkCount(b.pkg + "EXE\\qir.exe"), 1u);
+        EXPECT_EQ(FileLinkCount(b.pkg + "DB\\base.qir"), 1u);
+        const std::vector<const char*> lines = {COPY("{B}EXE\\qir.exe", "{P}EXE\\qir.exe"),
+                                                COPY("{B}DB\\base.qir", "{P}DB\\base.qir")};
+        // The same line as for a copy, for each.
+        const std::vector<AnsiString> logged = b.log.Lines();
+        for (const char* line : lines)
+            EXPECT_NE(std::find(logged.begin(), logged.end(), b.Fill(line)), logged.end()) << line;
+    }
+}
+
+// A backup that shares its data with a file besides its target (not one
+// the run made) is copied back, so the package never shares a file with it.
+TEST(RecoverFromBackup, ABackupWithAStrangeSecondNameIsCopiedBack)
+{
+    Bench b;
+    WriteFileTree(b.root, {{"pkg\\a", "changed"}, {"other", "A"}});
+    ASSERT_TRUE(MakeHardLink(b.bak + "a", b.root + "other"));
+    WriteBytes(b.file, b.Fill("BF{P}a|{B}a\r\n"));
+    EXPECT_TRUE(RecoverFromBackup());
+    EXPECT_EQ(b.Tree(), (FileTree{{"pkg\\a", "A"}, {"other", "A"}}));
+    EXPECT_FALSE(SameFile(b.pkg + "a", b.root + "other"));
+}
+
 TEST(RecoverFromBackup, ACleanUpBrokenOffIsFinishedWithoutRestoring)
 {
     Bench b;
@@ -484,6 +558,66 @@ TEST(RecoveryProtocol, ASupplementBrokenOffAtAnyStepIsRepairedAtTheNextStart)
         } // the kill closes the file
         NextStart(b);
         EXPECT_EQ(ReadFileTree(b.root), cut > commit ? SupplementResult : Original);
+    }
+}
+
+// The same with backups made as hard links and their lines flushed once,
+// as a run on a drive with links makes them: broken off between a link and
+// its line, between a line and the flush, and at every later step.
+TEST(RecoveryProtocol, ASupplementWithLinkedBackupsBrokenOffAtAnyStepIsRepaired)
+{
+    const std::vector<RunStep> steps = {
+        {"create the file", [](Bench& b, auto& s) { s = CreateRecoveryFile(b.file); }},
+        {"back up cfg", [](Bench& b, auto&) { CopyFileStream(b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir"); }},
+        {"line of cfg", [](Bench& b, auto& s) {
+             RecordBackupCopy(*s, b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir", LineFlush::Batched);
+         }},
+        {"link exe", [](Bench& b, auto&) { MakeHardLink(b.bak + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe"); }},
+        {"line of exe", [](Bench& b, auto& s) { RecordBackupLink(*s, b.pkg + "EXE\\qir.exe", b.bak + "EXE\\qir.exe"); }},
+        {"link db", [](Bench& b, auto&) { MakeHardLink(b.bak + "DB\\base.qir", b.pkg + "DB\\base.qir"); }},
+        {"line of db", [](Bench& b, auto& s) { RecordBackupLink(*s, b.pkg + "DB\\base.qir", b.bak + "DB\\base.qir"); }},
+        {"line of backup folder", [](Bench& b, auto& s) { RecordNewFolderTree(*s, b.bak, LineFlush::Batched); }},
+        {"flush", [](Bench&, auto& s) { FlushRecoveryLines(*s); }},
+        {"exe aside", [](Bench& b, auto&) { RenameFile(b.pkg + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe$S$"); }},
+        {"patch half", [](Bench& b, auto&) { Write(b, "pkg\\EXE\\qir.exe", "exe-n"); }},
+        {"patch whole", [](Bench& b, auto&) { Write(b, "pkg\\EXE\\qir.exe", "exe-new"); }},
+        {"drop work file", [](Bench& b, auto&) { DeleteFile(b.pkg + "EXE\\qir.exe$S$"); }},
+        {"delete db", [](Bench& b, auto&) { DeleteFile(b.pkg + "DB\\base.qir"); }},
+        {"unpack db half", [](Bench& b, auto&) { Write(b, "pkg\\DB\\base.qir", "db-n"); }},
+        {"unpack db whole", [](Bench& b, auto&) { Write(b, "pkg\\DB\\base.qir", "db-new"); }},
+        {"write cfg", [](Bench& b, auto&) { Write(b, "pkg\\CFG\\cfg.qir", "cfg-new"); }},
+        {"commit", [](Bench&, auto& s) { RecordCommit(*s); }},
+        {"remove backup folder", [](Bench& b, auto&) {
+             TStringList list;
+             DeleteFolderTree(list, b.bak);
+         }},
+        {"close and delete the file", [](Bench& b, auto& s) {
+             s.reset();
+             DeleteFile(b.file);
+         }},
+    };
+    const FileTree result = {
+        {"pkg\\CFG\\cfg.qir", "cfg-new"},
+        {"pkg\\EXE\\qir.exe", "exe-new"},
+        {"pkg\\DB\\base.qir", "db-new"},
+    };
+    size_t commit = 0;
+    while (AnsiString(steps[commit].what) != "commit")
+        ++commit;
+    for (size_t cut = 0; cut <= steps.size(); ++cut) {
+        SCOPED_TRACE("broken off before step " + std::to_string(cut) +
+                     (cut < steps.size() ? AnsiString(" (") + steps[cut].what + ")" : AnsiString()));
+        Bench b;
+        WriteFileTree(b.root, Original);
+        {
+            std::unique_ptr<TFileStream> stream;
+            for (size_t i = 0; i < cut; ++i)
+                steps[i].action(b, stream);
+        }
+        NextStart(b);
+        EXPECT_EQ(ReadFileTree(b.root), cut > commit ? result : Original);
+        for (const auto& [name, bytes] : ReadFileTree(b.root))
+            EXPECT_EQ(FileLinkCount(b.root + name), 1u) << name;
     }
 }
 

@@ -78,36 +78,80 @@ int64_t SizeOfFile(const AnsiString& path)
 }
 
 // The package's files that the run will change, and the files they will
-// be restored from.
+// be restored from. Lines are written batched: they reach the disk together
+// before the first change that hides or destroys an original.
 bool CopyIntoBackup(UpdateJob& job, const AnsiString& source, const AnsiString& copy)
 {
     RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
     if (!CopyFileStream(source, copy))
         return LogFailure(FormatText2(1026, source, copy));
-    RecordBackupCopy(*job.RecoveryStream, source, copy);
+    RecordBackupCopy(*job.RecoveryStream, source, copy, LineFlush::Batched);
     return true;
 }
 
-bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& backupDir)
+// A file that the run only deletes or renames, never writes, is backed up
+// as a second name of its data where the file system has hard links; a
+// copy where it has not. A link or junction is copied as before (a hard
+// link would take the link itself into the backup, not its data).
+bool LinkIntoBackup(UpdateJob& job, const AnsiString& source, const AnsiString& copy, bool& linked)
+{
+    linked = !IsReparsePoint(source) && MakeHardLink(copy, source);
+    if (!linked)
+        return CopyIntoBackup(job, source, copy);
+    RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
+    RecordBackupLink(*job.RecoveryStream, source, copy);
+    return true;
+}
+
+// The changes of the backup that hide an original wait until every line is
+// written and flushed once: a patch source goes to its "$S$" name; the
+// database, whose version text the pre-step rewrites in its "$S$" file,
+// gets a work copy there when its backup is a link, and its own name goes.
+struct PendingBackup {
+    std::vector<AnsiString> SavedSources, WorkCopies;
+};
+
+bool SetSourcesAside(const PendingBackup& pending)
+{
+    for (const AnsiString& path : pending.SavedSources)
+        RenameFile(path, AppendTempSuffix(path, SuffixSavedSource));
+    for (const AnsiString& path : pending.WorkCopies) {
+        // A work file: the backup holds the original, so no flush.
+        const AnsiString saved = AppendTempSuffix(path, SuffixSavedSource);
+        if (!CopyFileStream(path, saved))
+            return LogFailure(FormatText2(1026, path, saved));
+        DWORD error = 0;
+        if (!DeleteFileForced(path, error)) {
+            RunLog().AddLogLine(FormatText1(1022, path), lfError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& backupDir, PendingBackup& pending)
 {
     const AnsiString path = job.ProductDir + entry.Name;
     const AnsiString copy = backupDir + entry.Name;
     const bool existed = FileExists(path);
+    bool linked = false;
     if (existed) {
-        if (!CopyIntoBackup(job, path, copy))
+        if (!LinkIntoBackup(job, path, copy, linked))
             return false;
     } else {
-        RecordNewFile(*job.RecoveryStream, path);
+        RecordNewFile(*job.RecoveryStream, path, LineFlush::Batched);
     }
     switch (entry.ItemKind) {
     case ikBinDiff:
     case ikDbDiff:
         // A missing file is passed over: the patch then finds no source.
         if (existed)
-            RenameFile(path, AppendTempSuffix(path, SuffixSavedSource));
+            (entry.ItemKind == ikDbDiff && linked ? pending.WorkCopies : pending.SavedSources).push_back(path);
         return true;
     case ikAddRepm: {
         // The variant is unpacked under the file's own name.
+        if (existed)
+            FlushRecoveryLines(*job.RecoveryStream);
         DWORD error = 0;
         if (!DeleteFileForced(path, error)) {
             RunLog().AddLogLine(FormatText1(1022, path), lfError);
@@ -164,11 +208,15 @@ bool BackupBeforeChanges(UpdateJob& job)
                                                                     : ExtractFileName(job.CfgPath);
     if (!CopyIntoBackup(job, job.CfgPath, backupDir + cfgRel))
         return false;
+    PendingBackup pending;
     for (const ContainerEntry& entry : job.EntryList)
-        if (IsSelected(entry) && !BackUpEntry(job, entry, backupDir))
+        if (IsSelected(entry) && !BackUpEntry(job, entry, backupDir, pending))
             return false;
-    RecordNewFolderTree(*job.RecoveryStream, backupDir);
-    return true;
+    RecordNewFolderTree(*job.RecoveryStream, backupDir, LineFlush::Batched);
+    // Every line on the disk before the first original is hidden and before
+    // the execution phase changes anything.
+    FlushRecoveryLines(*job.RecoveryStream);
+    return SetSourcesAside(pending);
 }
 
 namespace {

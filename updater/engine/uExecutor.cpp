@@ -40,6 +40,7 @@ void InitUpdateJob(UpdateJob& job)
 void FreeUpdateJob(UpdateJob& job)
 {
     job.FolderFiles.reset();
+    job.Ahead.reset();
     job.ContainerStream.reset();
     job.Inflate = {};
     ClearTexts(job);

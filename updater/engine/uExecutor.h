@@ -16,6 +16,8 @@ struct InflateBuffers {
     std::vector<unsigned char> Input, Output;
 };
 
+class InflateAhead;
+
 struct UpdateJob {
     std::unique_ptr<TFileStream> ContainerStream;
     std::unique_ptr<TFileStream> RecoveryStream; // closed by the main window
@@ -45,6 +47,7 @@ struct UpdateJob {
     bool CleanCopy = false;
     bool NoAutoSave = false;
     InflateBuffers Inflate;
+    std::shared_ptr<InflateAhead> Ahead; // the second thread inflating, while the items run
 };
 
 // The run's files in the package folder, named for the target version

@@ -1,5 +1,6 @@
 #include "updater/engine/uFolderTree.h"
 
+#include "rtl/ChangeHook.h"
 #include "rtl/DirectoryWalk.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
@@ -34,7 +35,55 @@ void ListMatches(const AnsiString& pattern, const AnsiString& base, TStringList&
     }
 }
 
+// The folder of a file about to be made, with all missing levels.
+void MakeFolderOf(const AnsiString& path)
+{
+    size_t slash = path.rfind('\\');
+    if (slash == AnsiString::npos)
+        return;
+    AnsiString dir = path.substr(0, slash);
+    if (dir.size() == 2 && dir[1] == ':')
+        dir += '\\';
+    if (!dir.empty() && !DirectoryExists(dir))
+        ForceDirectories(dir);
+}
+
+HardLinkCall LinkCall = CreateHardLinkW;
+
+bool FileIdentity(const AnsiString& path, BY_HANDLE_FILE_INFORMATION& info)
+{
+    HANDLE h = CreateFileW(ToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
 } // namespace
+
+void SetHardLinkCall(HardLinkCall call) { LinkCall = call ? call : CreateHardLinkW; }
+
+bool MakeHardLink(const AnsiString& link, const AnsiString& existing)
+{
+    MakeFolderOf(link);
+    BeforeFileChange("link", link, existing);
+    return LinkCall(ToWide(link).c_str(), ToWide(existing).c_str(), nullptr) != 0;
+}
+
+bool SameFile(const AnsiString& a, const AnsiString& b)
+{
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    return FileIdentity(a, ia) && FileIdentity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+DWORD FileLinkCount(const AnsiString& path)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return FileIdentity(path, info) ? info.nNumberOfLinks : 0;
+}
 
 bool IsReparsePoint(const AnsiString& path)
 {
@@ -89,14 +138,7 @@ bool CopyFileStream(const AnsiString& sourcePath, const AnsiString& destPath)
         int64_t size = source.Size();
         if (size < 0)
             return false;
-        size_t slash = destPath.rfind('\\');
-        if (slash != AnsiString::npos) {
-            AnsiString dir = destPath.substr(0, slash);
-            if (dir.size() == 2 && dir[1] == ':')
-                dir += '\\';
-            if (!dir.empty() && !DirectoryExists(dir))
-                ForceDirectories(dir);
-        }
+        MakeFolderOf(destPath);
         TFileStream dest(destPath, fmCreate);
         // The program copies on its one thread, through one buffer: a fresh
         // one would cost its pages' first touch on every file.

@@ -10,6 +10,8 @@
 #include "rtl/AnsiString.h"
 #include "rtl/StringList.h"
 
+#include <windows.h>
+
 // Object value of a folder's entry in a tree list; a file's entry has 0.
 inline constexpr intptr_t TreeFolderEntry = 1;
 
@@ -30,6 +32,24 @@ bool DeleteFolderTree(TStringList& list, const AnsiString& folder);
 // application process pending messages once. True when every byte was
 // copied; false on any failure, without a log line and without raising.
 bool CopyFileStream(const AnsiString& sourcePath, const AnsiString& destPath);
+
+// A second name, link, for the existing file (CreateHardLinkW), its folder
+// made first when missing. False where the file system has no hard links
+// (FAT, many shares), or when link exists already.
+bool MakeHardLink(const AnsiString& link, const AnsiString& existing);
+
+// The call that makes hard links: the system's, or a test's (nullptr puts
+// the system's back), so that a test can stand on a drive without links.
+using HardLinkCall = BOOL(WINAPI*)(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES);
+void SetHardLinkCall(HardLinkCall call);
+
+// True when both paths name one file (the same volume and file index);
+// false when either cannot be opened.
+bool SameFile(const AnsiString& a, const AnsiString& b);
+
+// The number of names of the file at path (1 for a file without hard
+// links); 0 when it cannot be opened.
+DWORD FileLinkCount(const AnsiString& path);
 
 // True when path equals folder, or begins with it followed by "\"; byte for
 // byte, case-sensitive. Callers pass folder without a closing "\".

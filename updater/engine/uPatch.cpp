@@ -19,47 +19,74 @@
 
 namespace {
 
-// A read-only view of a whole file, the file open for reading with read
-// sharing only, so nobody changes it under the view. The mapping is unnamed:
-// two updaters of different packages may patch at the same time. An empty
-// file gets no mapping (none of zero bytes can be made) and an empty view.
-class FileView {
+// A read-only window over a file, moved along as the patch reads: the
+// process's memory stays bounded whatever the file's size (a view of the
+// whole file kept every page it touched). The file is open for reading with
+// read sharing only, so nobody changes it under the window. The mapping is
+// unnamed: two updaters of different packages may patch at the same time.
+// An empty file gets no mapping (none of zero bytes can be made).
+class FileWindow {
 public:
-    FileView() = default;
-    FileView(const FileView&) = delete;
-    FileView& operator=(const FileView&) = delete;
-    ~FileView()
-    {
-        if (data_)
-            UnmapViewOfFile(data_);
-    }
+    FileWindow() = default;
+    FileWindow(const FileWindow&) = delete;
+    FileWindow& operator=(const FileWindow&) = delete;
+    ~FileWindow() { Unmap(); }
 
     bool Open(const AnsiString& path)
     {
         file_ = UniqueHandle(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         LARGE_INTEGER size;
         if (!file_ || !GetFileSizeEx(file_.Get(), &size))
             return false;
         size_ = uint64_t(size.QuadPart);
         if (size_ == 0)
             return true;
-        if (size_ > SIZE_MAX)
-            return false;
         mapping_ = UniqueHandle(CreateFileMappingW(file_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        if (!mapping_)
-            return false;
-        data_ = static_cast<const uint8_t*>(MapViewOfFile(mapping_.Get(), FILE_MAP_READ, 0, 0, 0));
-        return data_ != nullptr;
+        return bool(mapping_);
     }
 
-    const uint8_t* Data() const { return data_; }
     uint64_t Size() const { return size_; }
 
+    // The bytes from pos on, at most want of them: fewer only at the
+    // window's end (a caller of more loops), but never fewer than
+    // min(want, SmallSpan) inside the file. Null when the view cannot be
+    // made; pos + want must lie inside the file.
+    const uint8_t* Span(uint64_t pos, uint64_t want, size_t& got)
+    {
+        const uint64_t need = std::min<uint64_t>(want, SmallSpan);
+        if (!data_ || pos < base_ || pos + need > base_ + length_) {
+            Unmap();
+            base_ = pos & ~uint64_t(Granularity - 1);
+            length_ = size_t(std::min<uint64_t>(WindowSize, size_ - base_));
+            data_ = static_cast<const uint8_t*>(MapViewOfFile(mapping_.Get(), FILE_MAP_READ, DWORD(base_ >> 32),
+                                                              DWORD(base_), length_));
+            if (!data_)
+                return nullptr;
+        }
+        got = size_t(std::min<uint64_t>(want, base_ + length_ - pos));
+        return data_ + (pos - base_);
+    }
+
+    static constexpr size_t SmallSpan = 64;
+
 private:
+    static constexpr uint64_t Granularity = 64 * 1024; // the system's allocation granularity
+    static constexpr size_t WindowSize = size_t(4) << 20;
+
+    void Unmap()
+    {
+        if (data_)
+            UnmapViewOfFile(data_);
+        data_ = nullptr;
+        length_ = 0;
+    }
+
     UniqueHandle file_;
     UniqueHandle mapping_;
     const uint8_t* data_ = nullptr;
+    uint64_t base_ = 0;
+    size_t length_ = 0;
     uint64_t size_ = 0;
 };
 
@@ -128,11 +155,17 @@ struct PatchBlock {
     uint32_t CopyLength;
 };
 
-PatchBlock BlockAt(const uint8_t* diff, uint64_t index)
+// The block at index, read through the difference's window over its block
+// table; false when the view cannot be made.
+bool BlockAt(FileWindow& blocks, uint64_t index, PatchBlock& block)
 {
-    const uint8_t* p = diff + BdtLayout::Blocks + index * BdtLayout::BlockSize;
-    return {int32_t(LeU32(p + BdtLayout::Displacement)), LeU32(p + BdtLayout::LiteralLength),
-            LeU32(p + BdtLayout::CopyLength)};
+    size_t got = 0;
+    const uint8_t* p = blocks.Span(BdtLayout::Blocks + index * BdtLayout::BlockSize, BdtLayout::BlockSize, got);
+    if (!p)
+        return false;
+    block = {int32_t(LeU32(p + BdtLayout::Displacement)), LeU32(p + BdtLayout::LiteralLength),
+             LeU32(p + BdtLayout::CopyLength)};
+    return true;
 }
 
 struct PatchPlan {
@@ -142,22 +175,28 @@ struct PatchPlan {
 };
 
 // Every field of the difference against the three sizes, so that applying it
-// never reads or writes outside a view: the blocks lie inside the file, each
+// never reads or writes outside a file: the blocks lie inside the file, each
 // copy inside the source, the blocks within the result, and the literal area
 // holds exactly the literals and the tail.
-bool CheckDifference(const FileView& diff, uint64_t sourceSize, PatchPlan& plan)
+bool CheckDifference(FileWindow& diff, uint64_t sourceSize, PatchPlan& plan)
 {
     if (diff.Size() < BdtLayout::Blocks)
         return false;
-    plan.ResultSize = LeU32(diff.Data() + BdtLayout::ResultSize);
-    plan.BlockCount = LeU32(diff.Data() + BdtLayout::BlockCount);
+    size_t got = 0;
+    const uint8_t* head = diff.Span(0, BdtLayout::Blocks, got);
+    if (!head)
+        return false;
+    plan.ResultSize = LeU32(head + BdtLayout::ResultSize);
+    plan.BlockCount = LeU32(head + BdtLayout::BlockCount);
     uint64_t literalStart = BdtLayout::Blocks + uint64_t(plan.BlockCount) * BdtLayout::BlockSize;
     if (literalStart > diff.Size())
         return false;
     int64_t s = 0;
     uint64_t literals = 0, built = 0;
     for (uint64_t i = 0; i < plan.BlockCount; ++i) {
-        PatchBlock b = BlockAt(diff.Data(), i);
+        PatchBlock b;
+        if (!BlockAt(diff, i, b))
+            return false;
         s += b.Displacement;
         if (s < 0 || uint64_t(s) + b.CopyLength > sourceSize)
             return false;
@@ -171,21 +210,38 @@ bool CheckDifference(const FileView& diff, uint64_t sourceSize, PatchPlan& plan)
     return literalStart + literals + plan.Tail == diff.Size();
 }
 
-bool WriteResult(const FileView& source, const FileView& diff, const PatchPlan& plan, ResultWriter& out)
+// count bytes of the file from pos on to the result, window by window.
+bool PutFrom(FileWindow& in, uint64_t pos, uint64_t count, ResultWriter& out)
 {
-    const uint8_t* l = diff.Data() + BdtLayout::Blocks + uint64_t(plan.BlockCount) * BdtLayout::BlockSize;
+    while (count > 0) {
+        size_t got = 0;
+        const uint8_t* p = in.Span(pos, count, got);
+        if (!p || !out.Put(p, got))
+            return false;
+        pos += got;
+        count -= got;
+    }
+    return true;
+}
+
+// The difference is read through two windows, one over its block table and
+// one over its literals, so neither moves back and forth.
+bool WriteResult(FileWindow& source, FileWindow& blocks, FileWindow& literals, const PatchPlan& plan,
+                 ResultWriter& out)
+{
+    uint64_t l = BdtLayout::Blocks + uint64_t(plan.BlockCount) * BdtLayout::BlockSize;
     uint64_t s = 0;
     for (uint64_t i = 0; i < plan.BlockCount; ++i) {
-        PatchBlock b = BlockAt(diff.Data(), i);
-        if (!out.Put(l, b.LiteralLength))
+        PatchBlock b;
+        if (!BlockAt(blocks, i, b) || !PutFrom(literals, l, b.LiteralLength, out))
             return false;
         l += b.LiteralLength;
         s += int64_t(b.Displacement);
-        if (!out.Put(source.Data() + s, b.CopyLength))
+        if (!PutFrom(source, s, b.CopyLength, out))
             return false;
         s += b.CopyLength;
     }
-    return out.Put(l, plan.Tail) && out.Flush();
+    return PutFrom(literals, l, plan.Tail, out) && out.Flush();
 }
 
 bool SeekTo(HANDLE file, uint64_t pos)
@@ -207,11 +263,11 @@ bool SetFileEnd(HANDLE file, const AnsiString& path, uint64_t size)
 
 bool ApplyPatchFile(const AnsiString& sourcePath, const AnsiString& resultPath, const AnsiString& diffPath)
 {
-    FileView source, diff;
-    if (!source.Open(sourcePath) || !diff.Open(diffPath))
+    FileWindow source, blocks, literals;
+    if (!source.Open(sourcePath) || !blocks.Open(diffPath) || !literals.Open(diffPath))
         return false;
     PatchPlan plan;
-    if (!CheckDifference(diff, source.Size(), plan))
+    if (!CheckDifference(blocks, source.Size(), plan))
         return false;
 
     BeforeFileChange("create", resultPath);
@@ -224,7 +280,7 @@ bool ApplyPatchFile(const AnsiString& sourcePath, const AnsiString& resultPath, 
     if (!SetFileEnd(result.Get(), resultPath, plan.ResultSize) || !SeekTo(result.Get(), 0))
         return false;
     ResultWriter out(result.Get(), resultPath);
-    if (!WriteResult(source, diff, plan, out))
+    if (!WriteResult(source, blocks, literals, plan, out))
         return false;
     return SetFileEnd(result.Get(), resultPath, plan.ResultSize);
 }

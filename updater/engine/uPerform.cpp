@@ -149,8 +149,45 @@ bool ApplyEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& t
     }
 }
 
+// The payloads the entries will inflate, in their order.
+std::vector<PayloadRef> InflationPlan(const UpdateJob& job)
+{
+    std::vector<PayloadRef> plan;
+    for (const ContainerEntry& entry : job.EntryList) {
+        switch (entry.ItemKind) {
+        case ikBinDiff:
+        case ikDbDiff:
+            plan.push_back({entry.PayloadPos(), entry.DiffSize});
+            break;
+        case ikAddRepm:
+            if (entry.DiffSum != uint32_t(Cfg.Variant()) + 1)
+                break;
+            [[fallthrough]];
+        case ikAddRepl:
+            plan.push_back({entry.PayloadPos(), entry.DstSize});
+            break;
+        default:
+            break;
+        }
+    }
+    return plan;
+}
+
+// The second thread stops on every way out of the entries.
+class InflateAheadScope {
+public:
+    explicit InflateAheadScope(UpdateJob& job) : job_(job) { StartInflateAhead(job, InflationPlan(job)); }
+    ~InflateAheadScope() { StopInflateAhead(job_); }
+    InflateAheadScope(const InflateAheadScope&) = delete;
+    InflateAheadScope& operator=(const InflateAheadScope&) = delete;
+
+private:
+    UpdateJob& job_;
+};
+
 bool ApplyEntries(UpdateJob& job)
 {
+    InflateAheadScope ahead(job);
     for (const ContainerEntry& entry : job.EntryList) {
         RunLog().StepProgress();
         Application->ProcessMessagesEvery(RunPumpIntervalMs);

@@ -22,13 +22,16 @@ constexpr const char* LineEnd = "\r\n";
 constexpr const char* CommitLine = "C";
 constexpr const char* RolledBackLine = "R";
 constexpr char Separator = '|';
+// The second name of a backup on its way to its target, in the backup
+// folder's root (no package folder has this name).
+constexpr const char* RestoreLinkName = "~RESTORE.~UP";
 // Far beyond any run's file (a line per package file), and small enough to
 // hold in memory; a larger file is not one this program wrote.
 constexpr int64_t MaxRecoveryFileSize = int64_t(64) << 20;
 
 // ---- Writing ----
 
-void WriteRecoveryLine(TFileStream& stream, const AnsiString& line)
+void WriteRecoveryLine(TFileStream& stream, const AnsiString& line, LineFlush flush = LineFlush::Now)
 {
     for (char c : line)
         if (c == '\r' || c == '\n' || c == '\0')
@@ -36,8 +39,8 @@ void WriteRecoveryLine(TFileStream& stream, const AnsiString& line)
     AnsiString bytes = line + LineEnd;
     stream.Seek(0, SeekOrigin::End);
     stream.WriteBuffer(bytes.data(), bytes.size());
-    if (!stream.Flush())
-        throw EWriteError(FormatText2(1214, stream.FileName(), SysErrorMessage(GetLastError())));
+    if (flush == LineFlush::Now)
+        FlushRecoveryLines(stream);
 }
 
 // Waits until what was written to the file is on the disk.
@@ -106,22 +109,6 @@ bool IsPlainFullPath(const AnsiString& path)
     return true;
 }
 
-bool SameItem(const AnsiString& a, const AnsiString& b)
-{
-    auto identity = [](const AnsiString& path, BY_HANDLE_FILE_INFORMATION& info) {
-        HANDLE h = CreateFileW(ToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return false;
-        bool ok = GetFileInformationByHandle(h, &info) != 0;
-        CloseHandle(h);
-        return ok;
-    };
-    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
-    return identity(a, ia) && identity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
 // True when no item below base on the way to path (path included) is a
 // link or junction, so that path stays where its text says.
 bool NoLinkBelow(const AnsiString& path, const AnsiString& base)
@@ -174,6 +161,7 @@ private:
     };
     static const LineKind LineKinds[];
     void RestoreBackup(const AnsiString& line, const AnsiString& text, bool& stop);
+    bool RestoreByRename(const AnsiString& target, const AnsiString& backup);
     void RestoreFolder(const AnsiString& line, const AnsiString& folder, bool& stop);
     void RemoveFolder(const AnsiString& line, const AnsiString& folder, bool& stop);
     void RemoveFile(const AnsiString& line, const AnsiString& file, bool& stop);
@@ -263,7 +251,7 @@ void Replay::FindDestination()
         // name) must not pass for a new one.
         AnsiString above = package_;
         for (;;) {
-            if (SameItem(folder, above))
+            if (SameFile(folder, above))
                 return;
             size_t root = RootLength(above);
             if (above.size() <= root)
@@ -359,22 +347,57 @@ void Replay::RestoreBackup(const AnsiString& line, const AnsiString&, bool& stop
         return;
     }
     RunLog().AddLogLine(FormatText2(1140, backup, target), lfStep);
-    // A read-only target would refuse the copy.
-    WideString wideTarget = ToWide(target);
-    DWORD attr = GetFileAttributesW(wideTarget.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
-        BeforeFileChange("attrib", target);
-        SetFileAttributesW(wideTarget.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    // A linked backup whose target the run had not replaced yet is the
+    // target's own second name: the target holds the original, and a copy
+    // of one name onto the other would truncate both.
+    if (!SameFile(backup, target)) {
+        // A read-only target would refuse the copy or the rename.
+        WideString wideTarget = ToWide(target);
+        DWORD attr = GetFileAttributesW(wideTarget.c_str());
+        if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
+            BeforeFileChange("attrib", target);
+            SetFileAttributesW(wideTarget.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+        }
+        if ((!RestoreByRename(target, backup) && !CopyFileStream(backup, target)) || !FlushFileToDisk(target)) {
+            RunLog().AddLogLine(FormatText2(1026, backup, target), lfError);
+            RunLog().AddLogLine(LoadLangStr(1006), lfFail);
+            stop = true;
+            return;
+        }
     }
-    if (!CopyFileStream(backup, target) || !FlushFileToDisk(target)) {
-        RunLog().AddLogLine(FormatText2(1026, backup, target), lfError);
-        RunLog().AddLogLine(LoadLangStr(1006), lfFail);
-        stop = true;
-        return;
-    }
-    // The backup copy stays until the clean-up, so that a broken replay can
-    // be repeated.
+    // The backup stays until the clean-up, so that a broken replay can be
+    // repeated.
     RemoveWorkFiles(target);
+}
+
+bool Replay::RestoreByRename(const AnsiString& target, const AnsiString& backup)
+{
+    // Only a backup that is the run's own: one name alone, or a second name
+    // of the target's saved source. A backup that shares its data with
+    // anything else is copied, so the package never shares a file with it.
+    const DWORD links = FileLinkCount(backup);
+    if (links != 1 && !(links == 2 && SameFile(backup, AppendTempSuffix(target, SuffixSavedSource))))
+        return false;
+    // A second name of the backup takes the target's place in one rename;
+    // the backup keeps its own name for a repeated replay. A broken-off
+    // restore leaves the second name inside the backup folder, which the
+    // clean-up removes.
+    const AnsiString second = backup_ + RestoreLinkName;
+    for (const AnsiString& line : lines_) {
+        AnsiString lineTarget, lineBackup;
+        if (line.size() >= 3 && line[0] == 'B' && SplitCopyLine(line, lineTarget, lineBackup) &&
+            PathKey(lineBackup) == PathKey(second))
+            return false; // a package file of that name has its backup there
+    }
+    if (FileExists(second) && !DeleteFile(second))
+        return false;
+    if (!MakeHardLink(second, backup))
+        return false;
+    BeforeFileChange("rename", second, target);
+    if (MoveFileExW(ToWide(second).c_str(), ToWide(target).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFile(second);
+    return false;
 }
 
 void Replay::RestoreFolder(const AnsiString& line, const AnsiString& folder, bool& stop)
@@ -523,20 +546,36 @@ std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName)
     return std::make_unique<TFileStream>(fileName, fmCreate | fmShareExclusive);
 }
 
-void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup)
+void FlushRecoveryLines(TFileStream& stream)
+{
+    if (!stream.Flush())
+        throw EWriteError(FormatText2(1214, stream.FileName(), SysErrorMessage(GetLastError())));
+}
+
+void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup, LineFlush flush)
 {
     if (target.find(Separator) != AnsiString::npos)
         throw EWriteError(FormatText1(1216, target));
     if (!FlushFileToDisk(backup))
         throw EWriteError(FormatText2(1218, backup, SysErrorMessage(GetLastError())));
-    WriteRecoveryLine(stream, "BF" + target + Separator + backup);
+    WriteRecoveryLine(stream, "BF" + target + Separator + backup, flush);
 }
 
-void RecordNewFile(TFileStream& stream, const AnsiString& file) { WriteRecoveryLine(stream, "F" + file); }
-
-void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder)
+void RecordBackupLink(TFileStream& stream, const AnsiString& target, const AnsiString& backup)
 {
-    WriteRecoveryLine(stream, "D" + folder);
+    if (target.find(Separator) != AnsiString::npos)
+        throw EWriteError(FormatText1(1216, target));
+    WriteRecoveryLine(stream, "BF" + target + Separator + backup, LineFlush::Batched);
+}
+
+void RecordNewFile(TFileStream& stream, const AnsiString& file, LineFlush flush)
+{
+    WriteRecoveryLine(stream, "F" + file, flush);
+}
+
+void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder, LineFlush flush)
+{
+    WriteRecoveryLine(stream, "D" + folder, flush);
 }
 
 void RecordShortcut(TFileStream& stream, const AnsiString& name) { WriteRecoveryLine(stream, "L" + name); }

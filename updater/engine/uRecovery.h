@@ -7,7 +7,7 @@
 // read). Paths are full paths. The first one or two characters give the
 // command, the rest of the line is its argument:
 //
-//   BF<target>|<backup>   copy the backup copy over the target
+//   BF<target>|<backup>   put the backup back in place of the target
 //   BL<target>|<backup>   the same
 //   BD<folder>            create the folder (one level) when it is missing
 //   F<file>               delete the file when it exists
@@ -19,15 +19,33 @@
 // The separator "|" splits at its first occurrence. Any other line, and an
 // empty one, is skipped.
 //
-// Writing. Every line reaches the disk before the change it covers can be
-// seen by a replay: "BF" after its backup copy (itself flushed first) and
-// before the target is renamed, deleted or overwritten; "F" before the file
-// is made; "D" of a new folder (an update's destination, or a folder that a
+// Writing. Every line is in the file before the change it covers is made:
+// "BF" after its backup (a real copy is flushed to the disk first; a hard
+// link shares the original's data, already on the disk) and before the
+// target is renamed, deleted or overwritten; "F" before the file is made;
+// "D" of a new folder (an update's destination, or a folder that a
 // supplement makes inside the package for a new item) before the folder is
-// created; "L" before the shortcut is made. The commit line "C" is written, last, once every entry
-// and the configuration step have succeeded, and before the clean-up (the
-// removal of the backup folder). So a broken run leaves lines for every
-// change that can have happened, and a committed run is never rolled back.
+// created; "L" before the shortcut is made. The commit line "C" is written,
+// last, once every entry and the configuration step have succeeded, and
+// before the clean-up (the removal of the backup folder). So a broken run
+// leaves lines for every change that can have happened, and a committed run
+// is never rolled back.
+//
+// Durability. The lines of the backup are flushed to the disk together:
+// before the first change that hides or destroys an original (a rename to
+// "$S$", a variant's delete) and at the end of the backup, before the
+// execution phase changes anything; an update's destination line is flushed
+// before the folder is made; each line of the execution phase ("D", "L") and
+// the commit line are flushed as they are written. A process that is killed
+// loses nothing (what was written is in the system's cache). A power loss
+// can lose only lines that no change has relied on yet: "BF" lines of files
+// still untouched under their own names and "F" lines of files not yet
+// made, and with them at most backups in the backup folder, which the
+// replay's clean-up removes anyway; it cannot lose a line whose original
+// was renamed, deleted or overwritten, nor the commit line once the
+// clean-up began. (The file system keeps its own changes of names in order:
+// a rename or delete that survives a power loss finds the link made before
+// it.)
 //
 // Replay (RecoverFromBackup):
 // - A file without the commit line or the "R" line is rolled back: its
@@ -40,7 +58,14 @@
 //   "BL" or "F" line names, and the package's backup folder "~BACKUP.~UP\"
 //   with everything in it, whether or not its own "D" line was written
 //   (during the rollback that line is left for the clean-up).
-// - Backup copies stay until the clean-up removes the backup folder, so a
+// - A backup is a real copy, or a hard link: a second name of the target's
+//   data (the run deletes or renames such a target, never writes it). A
+//   backup that is still the target's own second name is left as it is: the
+//   target holds the original. Otherwise the backup goes back by a rename
+//   of a second name of it onto the target, when it is the run's own (no
+//   other name, or only the target's "$S$"); else, and where links fail,
+//   by a copy. Never is one name of a file copied onto another.
+// - Backups stay until the clean-up removes the backup folder, so a
 //   replay that is broken off can be repeated from the start.
 // - A last line without its line end was cut while it was written; the
 //   change it covers was never made, so the line is skipped.
@@ -63,17 +88,25 @@ inline constexpr const char* BackupFolderName = "~BACKUP.~UP\\";
 // this run alone; raises EFCreateError when it cannot be made.
 std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName);
 
-// Each writer appends its line with CR LF at the end of the stream and
-// waits until it is on the disk; a line that cannot be written, or a path
-// that the format cannot hold, raises the library's Exception, so that the
-// change it would cover is never made.
-//
+// Each writer appends its line with CR LF at the end of the stream and,
+// with LineFlush::Now, waits until it is on the disk; with Batched the
+// caller flushes (FlushRecoveryLines) before a change relies on the line. A
+// line that cannot be written or flushed, or a path that the format cannot
+// hold, raises the library's Exception, so that the change it would cover
+// is never made.
+enum class LineFlush { Now, Batched };
+void FlushRecoveryLines(TFileStream& stream);
+
 // "BF" target|backup: the backup copy is flushed to the disk first.
-void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup);
+void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup,
+                      LineFlush flush = LineFlush::Now);
+// "BF" target|backup for a backup that is a hard link of the target: the
+// same line, never flushed here.
+void RecordBackupLink(TFileStream& stream, const AnsiString& target, const AnsiString& backup);
 // "F" file: a file that the run will create.
-void RecordNewFile(TFileStream& stream, const AnsiString& file);
+void RecordNewFile(TFileStream& stream, const AnsiString& file, LineFlush flush = LineFlush::Now);
 // "D" folder: a folder tree that the run will create (ends in "\").
-void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder);
+void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder, LineFlush flush = LineFlush::Now);
 // "L" name: the desktop shortcut that the run will make.
 void RecordShortcut(TFileStream& stream, const AnsiString& name);
 // "C": every change of the run is complete; only the clean-up remains.

@@ -171,26 +171,41 @@ void TFLog::AddLogLine(const AnsiString& text, LogFlags flags)
         LBLog->AddItem(shown, style);
         return;
     }
-    if (!linesHeld_) {
-        LBLog->BeginUpdate();
-        PB_Total->BeginUpdate();
-        linesHeld_ = true;
-        // Shown as soon as the pace allows, by the timer when no later line
-        // comes first.
-        const DWORD since = GetTickCount() - linesShownAt_;
-        SetTimer(Handle(), ShowLinesTimer, since < LogShowIntervalMs ? LogShowIntervalMs - since : 1, nullptr);
-    }
+    HoldDisplay();
     LBLog->AddItem(shown, style);
+    ShowLoggedLinesWhenDue();
+}
+
+void TFLog::HoldDisplay()
+{
+    if (displayHeld_)
+        return;
+    LBLog->BeginUpdate();
+    PB_Total->BeginUpdate();
+    displayHeld_ = true;
+    // Shown as soon as the pace allows, by the timer when nothing later
+    // comes first.
+    const DWORD since = GetTickCount() - linesShownAt_;
+    SetTimer(Handle(), ShowLinesTimer, since < LogShowIntervalMs ? LogShowIntervalMs - since : 1, nullptr);
+}
+
+void TFLog::ShowLoggedLinesWhenDue()
+{
     if (GetTickCount() - linesShownAt_ >= LogShowIntervalMs)
         ShowLoggedLines();
 }
 
 void TFLog::ShowLoggedLines()
 {
-    if (!linesHeld_)
+    if (!displayHeld_)
         return;
     KillTimer(Handle(), ShowLinesTimer);
-    linesHeld_ = false;
+    displayHeld_ = false;
+    if (labelHeld_) {
+        labelHeld_ = false;
+        if (Lbl_Nfo->Caption() != heldLabel_)
+            Lbl_Nfo->SetCaption(heldLabel_);
+    }
     MeasureLoggedLines();
     LBLog->SetItemIndex(LBLog->Count() - 1);
     LBLog->EndUpdate();
@@ -251,11 +266,28 @@ void TFLog::SetProgressMax(int max)
     PB_Total->SetPosition(0);
 }
 
-void TFLog::StepProgress() { PB_Total->SetPosition(PB_Total->Position() + 1); }
+void TFLog::StepProgress()
+{
+    if (PB_Total->HandleAllocated())
+        HoldDisplay();
+    PB_Total->SetPosition(PB_Total->Position() + 1);
+    if (PB_Total->HandleAllocated())
+        ShowLoggedLinesWhenDue();
+}
 
 void TFLog::FillProgress() { PB_Total->SetPosition(PB_Total->Max()); }
 
-void TFLog::SetFileLabel(const AnsiString& text) { Lbl_Nfo->SetCaption(text); }
+void TFLog::SetFileLabel(const AnsiString& text)
+{
+    if (!Lbl_Nfo->HandleAllocated()) {
+        Lbl_Nfo->SetCaption(text);
+        return;
+    }
+    HoldDisplay();
+    heldLabel_ = text;
+    labelHeld_ = true;
+    ShowLoggedLinesWhenDue();
+}
 
 void TFLog::SetRunTitle(const AnsiString& text) { SetCaption(text); }
 

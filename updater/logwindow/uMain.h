@@ -52,8 +52,9 @@ public:
     void AddLogLine(const AnsiString& text, LogFlags flags) override;
     // Lines are added with the list's drawing held and shown together (the
     // last one selected) at most every LogShowIntervalMs, by the next line
-    // or by a timer; the progress bar's position is held with them. This
-    // shows the held lines and the position now.
+    // or by a timer; the progress bar's position and the file label are held
+    // with them (a label's text costs about half a millisecond under Wine).
+    // This shows the held lines, position and label now.
     void ShowLoggedLines();
     void LogLevelDown() override;
     void LogLevelUp() override;
@@ -84,13 +85,18 @@ private:
         COLORREF Back = CLR_INVALID;
     };
     BulletCell bulletCells_[2][4];
-    bool linesHeld_ = false;
+    bool displayHeld_ = false;
+    bool labelHeld_ = false;
+    AnsiString heldLabel_;
     DWORD linesShownAt_ = 0;
     int linesMeasured_ = 0; // the lines before it widened the list's scroll width
 
     // Widens the list's scroll width to the widest line not yet measured,
     // measured through one window DC.
     void MeasureLoggedLines();
+    // Holds the list, the bar and the label until they are shown.
+    void HoldDisplay();
+    void ShowLoggedLinesWhenDue();
 
     void RunAndEnd();
     void EndAfterSuccess(UpdateJob& job);
