@@ -482,9 +482,24 @@ struct RunStep {
 
 void Write(Bench& b, const char* rel, const char* bytes) { WriteBytes(b.root + rel, bytes); }
 
+// The commit, the removal of the backup folder and of the recovery file:
+// the end of every run.
+void AppendEndOfRun(std::vector<RunStep>& steps)
+{
+    steps.push_back({"commit", [](Bench&, auto& s) { RecordCommit(*s); }});
+    steps.push_back({"remove backup folder", [](Bench& b, auto&) {
+                         TStringList list;
+                         DeleteFolderTree(list, b.bak);
+                     }});
+    steps.push_back({"close and delete the file", [](Bench& b, auto& s) {
+                         s.reset();
+                         DeleteFile(b.file);
+                     }});
+}
+
 std::vector<RunStep> SupplementRun()
 {
-    return {
+    std::vector<RunStep> steps = {
         {"create the file", [](Bench& b, auto& s) { s = CreateRecoveryFile(b.file); }},
         {"back up cfg", [](Bench& b, auto&) { CopyFileStream(b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir"); }},
         {"line of cfg", [](Bench& b, auto& s) { RecordBackupCopy(*s, b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir"); }},
@@ -506,16 +521,9 @@ std::vector<RunStep> SupplementRun()
              Write(b, "pkg\\INF\\new.dat", "N");
          }},
         {"write cfg", [](Bench& b, auto&) { Write(b, "pkg\\CFG\\cfg.qir", "cfg-new"); }},
-        {"commit", [](Bench&, auto& s) { RecordCommit(*s); }},
-        {"remove backup folder", [](Bench& b, auto&) {
-             TStringList list;
-             DeleteFolderTree(list, b.bak);
-         }},
-        {"close and delete the file", [](Bench& b, auto& s) {
-             s.reset();
-             DeleteFile(b.file);
-         }},
     };
+    AppendEndOfRun(steps);
+    return steps;
 }
 
 const FileTree SupplementResult = {
@@ -538,11 +546,11 @@ void NextStart(Bench& b)
     EXPECT_TRUE(DeleteFile(b.file));
 }
 
-} // namespace
-
-TEST(RecoveryProtocol, ASupplementBrokenOffAtAnyStepIsRepairedAtTheNextStart)
+// Each run broken off before each of its steps in turn, and the next
+// start: the package is as it was, or as the run leaves it once its commit
+// line is written; no package file shares its data with another name.
+void ProveBrokenOffAtEveryStep(const std::vector<RunStep>& steps, const FileTree& result)
 {
-    std::vector<RunStep> steps = SupplementRun();
     size_t commit = 0;
     while (AnsiString(steps[commit].what) != "commit")
         ++commit;
@@ -557,8 +565,18 @@ TEST(RecoveryProtocol, ASupplementBrokenOffAtAnyStepIsRepairedAtTheNextStart)
                 steps[i].action(b, stream);
         } // the kill closes the file
         NextStart(b);
-        EXPECT_EQ(ReadFileTree(b.root), cut > commit ? SupplementResult : Original);
+        EXPECT_EQ(ReadFileTree(b.root), cut > commit ? result : Original);
+        for (const auto& [name, bytes] : ReadFileTree(b.root))
+            EXPECT_EQ(FileLinkCount(b.root + name), 1u) << name;
     }
+}
+
+} // namespace
+
+TEST(RecoveryProtocol, ASupplementBrokenOffAtAnyStepIsRepairedAtTheNextStart)
+{
+    std::vector<RunStep> steps = SupplementRun();
+    ProveBrokenOffAtEveryStep(steps, SupplementResult);
 }
 
 // The same with backups made as hard links and their lines flushed once,
@@ -566,7 +584,7 @@ TEST(RecoveryProtocol, ASupplementBrokenOffAtAnyStepIsRepairedAtTheNextStart)
 // its line, between a line and the flush, and at every later step.
 TEST(RecoveryProtocol, ASupplementWithLinkedBackupsBrokenOffAtAnyStepIsRepaired)
 {
-    const std::vector<RunStep> steps = {
+    std::vector<RunStep> steps = {
         {"create the file", [](Bench& b, auto& s) { s = CreateRecoveryFile(b.file); }},
         {"back up cfg", [](Bench& b, auto&) { CopyFileStream(b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir"); }},
         {"line of cfg", [](Bench& b, auto& s) {
@@ -586,39 +604,14 @@ TEST(RecoveryProtocol, ASupplementWithLinkedBackupsBrokenOffAtAnyStepIsRepaired)
         {"unpack db half", [](Bench& b, auto&) { Write(b, "pkg\\DB\\base.qir", "db-n"); }},
         {"unpack db whole", [](Bench& b, auto&) { Write(b, "pkg\\DB\\base.qir", "db-new"); }},
         {"write cfg", [](Bench& b, auto&) { Write(b, "pkg\\CFG\\cfg.qir", "cfg-new"); }},
-        {"commit", [](Bench&, auto& s) { RecordCommit(*s); }},
-        {"remove backup folder", [](Bench& b, auto&) {
-             TStringList list;
-             DeleteFolderTree(list, b.bak);
-         }},
-        {"close and delete the file", [](Bench& b, auto& s) {
-             s.reset();
-             DeleteFile(b.file);
-         }},
     };
+    AppendEndOfRun(steps);
     const FileTree result = {
         {"pkg\\CFG\\cfg.qir", "cfg-new"},
         {"pkg\\EXE\\qir.exe", "exe-new"},
         {"pkg\\DB\\base.qir", "db-new"},
     };
-    size_t commit = 0;
-    while (AnsiString(steps[commit].what) != "commit")
-        ++commit;
-    for (size_t cut = 0; cut <= steps.size(); ++cut) {
-        SCOPED_TRACE("broken off before step " + std::to_string(cut) +
-                     (cut < steps.size() ? AnsiString(" (") + steps[cut].what + ")" : AnsiString()));
-        Bench b;
-        WriteFileTree(b.root, Original);
-        {
-            std::unique_ptr<TFileStream> stream;
-            for (size_t i = 0; i < cut; ++i)
-                steps[i].action(b, stream);
-        }
-        NextStart(b);
-        EXPECT_EQ(ReadFileTree(b.root), cut > commit ? result : Original);
-        for (const auto& [name, bytes] : ReadFileTree(b.root))
-            EXPECT_EQ(FileLinkCount(b.root + name), 1u) << name;
-    }
+    ProveBrokenOffAtEveryStep(steps, result);
 }
 
 TEST(RecoveryProtocol, AnUpdateBrokenOffAtAnyStepLeavesThePackageAndNoCopy)
