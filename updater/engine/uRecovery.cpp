@@ -43,18 +43,6 @@ void WriteRecoveryLine(TFileStream& stream, const AnsiString& line, LineFlush fl
         FlushRecoveryLines(stream);
 }
 
-// Waits until what was written to the file is on the disk.
-bool FlushFileToDisk(const AnsiString& path)
-{
-    HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = FlushFileBuffers(h) != 0;
-    CloseHandle(h);
-    return ok;
-}
-
 // ---- Paths allowed to a replay ----
 
 bool KeyInside(const AnsiString& key, const AnsiString& baseKey)
@@ -540,6 +528,21 @@ bool Replay::Run()
 }
 
 } // namespace
+
+bool FlushFileToDisk(const AnsiString& path)
+{
+    HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = FlushFileBuffers(h) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (ok)
+        AfterFileFlush(path);
+    SetLastError(error);
+    return ok;
+}
 
 std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName)
 {

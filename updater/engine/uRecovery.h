@@ -97,11 +97,18 @@ std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName);
 enum class LineFlush { Now, Batched };
 void FlushRecoveryLines(TFileStream& stream);
 
+// Waits until what was written to the file is on the disk, with the
+// changes of names before it; false when it cannot.
+bool FlushFileToDisk(const AnsiString& path);
+
 // "BF" target|backup: the backup copy is flushed to the disk first.
 void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup,
                       LineFlush flush = LineFlush::Now);
 // "BF" target|backup for a backup that is a hard link of the target: the
-// same line, never flushed here.
+// same line, never flushed here. The caller writes it once the link is on
+// the disk: a flush of a file keeps the changes of names made before it
+// through a power loss, a flush of the lines alone keeps none, and written
+// lines can reach the disk before any flush.
 void RecordBackupLink(TFileStream& stream, const AnsiString& target, const AnsiString& backup);
 // "F" file: a file that the run will create.
 void RecordNewFile(TFileStream& stream, const AnsiString& file, LineFlush flush = LineFlush::Now);

@@ -130,6 +130,8 @@ AnsiString CrashBench::FileBeside(const AnsiString& name) const
     return ExtractFilePath(folder) + ExtractFileName(folder) + "_" + name;
 }
 
+AnsiString CrashBench::LinkFile() const { return DesktopFile(Link); }
+
 CrashBench::~CrashBench()
 {
     DeleteDesktopShortcut(Link);

@@ -69,6 +69,8 @@ public:
 
     // A file or folder beside the test's folder, named after it.
     AnsiString FileBeside(const AnsiString& name) const;
+    // The desktop shortcut's file (empty when the desktop is unknown).
+    AnsiString LinkFile() const;
 
     DiskState Take() const;
     void Restore(const DiskState& state) const;

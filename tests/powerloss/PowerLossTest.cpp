@@ -1,0 +1,212 @@
+// Runs of the real program broken off by a power loss: the run's journal of
+// the disk (QIR_DISK_JOURNAL) rebuilt into the states the model of
+// PowerLossModel.h allows, just before each flush of a supplement, an
+// update and the replay of a broken run (every unflushed write lost, the
+// names cut as short as allowed or kept whole), and at random points with
+// random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per mode, 6 by
+// default). Each state is started again and must come back as the package
+// was or as the run leaves it, with nothing left behind. The states of a
+// mode are shared out among shares that run side by side.
+#include "CrashRun.h"
+#include "PowerLossModel.h"
+
+#include <random>
+
+namespace {
+
+constexpr int Shares = 3; // of each mode; tests/CMakeLists.txt gives each a test
+
+DiskImage ImageOf(const CrashBench& c, const DiskState& state)
+{
+    DiskImage image;
+    AddTree(image, c.B.temp.Path(), state.Files);
+    if (state.NewFolder)
+        AddTree(image, c.Dest, *state.NewFolder);
+    if (state.Shortcut)
+        image.Files[c.LinkFile()] = *state.Shortcut;
+    return image;
+}
+
+DiskState StateOf(const CrashBench& c, const DiskImage& image)
+{
+    DiskState state;
+    state.Files = TreeAt(image, c.B.temp.Path()).value_or(FileTree{});
+    state.NewFolder = TreeAt(image, c.Dest);
+    for (const auto& [name, bytes] : image.Files)
+        if (AnsiUpperCase(name) == AnsiUpperCase(c.LinkFile()))
+            state.Shortcut = bytes;
+    return state;
+}
+
+// One text for a state, to tell states apart.
+AnsiString Fingerprint(const DiskState& state)
+{
+    AnsiString text;
+    auto add = [&](const FileTree& tree) {
+        for (const auto& [name, bytes] : tree)
+            text += name + "\n" + UIntToStr(uint32_t(bytes.size())) + "\n" + bytes;
+    };
+    add(state.Files);
+    text += state.NewFolder ? "\nnew folder\n" : "\nno new folder\n";
+    if (state.NewFolder)
+        add(*state.NewFolder);
+    text += state.Shortcut ? "shortcut " + *state.Shortcut : AnsiString("no shortcut");
+    return text;
+}
+
+testing::AssertionResult SameState(const DiskState& got, const DiskState& want)
+{
+    testing::AssertionResult files = SameTree(got.Files, want.Files);
+    if (!files)
+        return files << "(the test's folder)";
+    if (bool(got.NewFolder) != bool(want.NewFolder))
+        return testing::AssertionFailure() << (got.NewFolder ? "a new folder too many" : "no new folder");
+    if (got.NewFolder) {
+        testing::AssertionResult dest = SameTree(*got.NewFolder, *want.NewFolder);
+        if (!dest)
+            return dest << "(the new folder)";
+    }
+    if (got.Shortcut != want.Shortcut)
+        return testing::AssertionFailure() << "the shortcut differs";
+    return testing::AssertionSuccess();
+}
+
+int RandomStates()
+{
+    const char* count = getenv("QIR_POWERLOSS_RANDOM");
+    return count && atoi(count) >= 0 ? atoi(count) : 6;
+}
+
+// A start from base with the journal on: the journal and the disk after it.
+struct JournalledStart {
+    std::vector<JournalRecord> Journal;
+    DiskState After;
+};
+
+JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, bool goOn)
+{
+    c.Restore(base);
+    const AnsiString file = c.FileBeside("disk.journal");
+    DeleteFileW(ToWide(file).c_str());
+    const StartOutcome run = c.Start(goOn, {{"QIR_DISK_JOURNAL", file}});
+    EXPECT_EQ(run.End, "OK") << Joined(run.Lines);
+    EXPECT_TRUE(run.Unexpected.empty()) << Joined(run.Unexpected);
+    JournalledStart start{ReadDiskJournal(file), c.Take()};
+    DeleteFileW(ToWide(file).c_str());
+    return start;
+}
+
+// A state to prove, and what loss made it.
+struct LossState {
+    DiskState State;
+    AnsiString Loss;
+};
+
+AnsiString Describe(const PowerLossModel& model, const PowerLoss& loss)
+{
+    const auto [least, most] = model.NameRange(loss.Point);
+    AnsiString text = "a power loss before record " + UIntToStr(uint32_t(loss.Point));
+    if (loss.Point < model.Records())
+        text += " (" + model.Journal()[loss.Point].Kind + " " + model.Journal()[loss.Point].Path + ")";
+    text += ", names kept " + UIntToStr(uint32_t(loss.Names)) + " (" + UIntToStr(uint32_t(least)) + " to " +
+            UIntToStr(uint32_t(most)) + ")";
+    for (const auto& [file, kept] : loss.Kept)
+        text += ", file " + UIntToStr(uint32_t(file)) + " keeps " + UIntToStr(uint32_t(kept));
+    if (loss.TornFile)
+        text += ", torn " + UIntToStr(uint32_t(*loss.TornFile)) + " at " + UIntToStr(uint32_t(loss.TornBytes));
+    return text;
+}
+
+// The losses to prove: the harshest ones just before each flush and at the
+// end, then random ones; states that came up before, and the state before
+// the start, are left out.
+std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& model, const DiskState& base,
+                                  unsigned seed)
+{
+    std::vector<PowerLoss> losses;
+    std::vector<size_t> points = model.FlushPoints();
+    points.push_back(model.Records());
+    for (size_t point : points)
+        for (bool keepNames : {false, true})
+            losses.push_back(model.Harshest(point, keepNames));
+    std::mt19937 random(seed);
+    for (int i = 0; i < RandomStates(); ++i)
+        losses.push_back(model.Random(std::uniform_int_distribution<size_t>(0, model.Records())(random), random));
+    std::set<AnsiString> seen{Fingerprint(base)};
+    std::vector<LossState> states;
+    for (const PowerLoss& loss : losses) {
+        DiskState state = StateOf(c, model.After(loss));
+        if (seen.insert(Fingerprint(state)).second)
+            states.push_back({std::move(state), Describe(model, loss)});
+    }
+    return states;
+}
+
+// The proof of this share's states of a start from base.
+void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share)
+{
+    const JournalledStart start = StartWithJournal(c, base, goOn);
+    std::map<AnsiString, AnsiString> shortcuts;
+    if (start.After.Shortcut)
+        shortcuts[c.LinkFile()] = *start.After.Shortcut;
+    const PowerLossModel model(start.Journal, ImageOf(c, base), shortcuts);
+    ASSERT_GT(model.FlushPoints().size(), 2u);
+    // The journal replayed whole is the disk the start left.
+    ASSERT_TRUE(SameState(StateOf(c, model.After(model.Intact(model.Records()))), start.After));
+    const std::vector<LossState> states = LossStates(c, model, base, seed);
+    testing::Test::RecordProperty("flushes", int(model.FlushPoints().size()));
+    testing::Test::RecordProperty("states", int(states.size()));
+    for (size_t i = size_t(share); i < states.size(); i += Shares) {
+        SCOPED_TRACE("state " + UIntToStr(uint32_t(i)) + " of " + UIntToStr(uint32_t(states.size())) + ": " +
+                     states[i].Loss);
+        ProveNextStart(c, states[i].State);
+        if (testing::Test::HasFatalFailure() || testing::Test::HasNonfatalFailure()) {
+            for (size_t r = 0; r < model.Records(); ++r) {
+                const JournalRecord& j = model.Journal()[r];
+                std::cerr << r << " " << j.Kind << " " << j.Path << " " << j.Other << " " << j.Offset << " " << j.Data.size() << "\n";
+            }
+            return;
+        }
+    }
+}
+
+} // namespace
+
+class PowerLossSupplement : public testing::TestWithParam<int> {};
+class PowerLossUpdate : public testing::TestWithParam<int> {};
+class PowerLossReplay : public testing::TestWithParam<int> {};
+
+TEST_P(PowerLossSupplement, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
+{
+    CrashBench c(RunMode::Supplement, SmallSample());
+    ProveLossesOfStart(c, c.Pristine, true, 20261213, GetParam());
+}
+
+TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
+{
+    CrashBench c(RunMode::Update, SmallSample());
+    ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam());
+}
+
+// The replay starts from a supplement killed just before its commit line,
+// when the recovery file holds the most to undo.
+TEST_P(PowerLossReplay, OfABrokenSupplementLeavesAStateTheNextStartRepeats)
+{
+    CrashBench c(RunMode::Supplement, SmallSample());
+    const std::vector<AnsiString> run = c.ChangesOfCleanRun();
+    size_t commit = 0;
+    for (size_t i = 0; i < run.size(); ++i)
+        if (run[i] == UIntToStr(uint32_t(i + 1)) + " write " + c.B.Recovery())
+            commit = i + 1;
+    ASSERT_GT(commit, 0u) << Joined(run);
+    c.Restore(c.Pristine);
+    const StartOutcome failed = c.Start(true, {{"QIR_KILL_AT_CHANGE", UIntToStr(uint32_t(commit))}});
+    ASSERT_TRUE(failed.KilledAtChange());
+    const DiskState broken = c.Take();
+    ASSERT_FALSE(CommittedIn(c, broken));
+    ProveLossesOfStart(c, broken, false, 20261215, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, Shares));
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossUpdate, testing::Range(0, Shares));
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossReplay, testing::Range(0, Shares));
