@@ -117,6 +117,20 @@ AnsiString Describe(const PowerLossModel& model, const PowerLoss& loss)
     return text;
 }
 
+// The journal's records without their data, one a line, numbered.
+AnsiString Listing(const PowerLossModel& model)
+{
+    AnsiString text;
+    for (size_t i = 0; i < model.Records(); ++i) {
+        const JournalRecord& r = model.Journal()[i];
+        text += UIntToStr(uint32_t(i)) + " " + r.Kind + " " + r.Path + (r.Other.empty() ? "" : " -> " + r.Other);
+        if (r.Kind == "write" || r.Kind == "size")
+            text += " at " + IntToStr(int(r.Offset)) + ", " + UIntToStr(uint32_t(r.Data.size())) + " bytes";
+        text += "\n";
+    }
+    return text;
+}
+
 // The losses to prove: the harshest ones just before each flush and at the
 // end, then random ones; states that came up before, and the state before
 // the start, are left out.
@@ -160,11 +174,8 @@ void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, u
         SCOPED_TRACE("state " + UIntToStr(uint32_t(i)) + " of " + UIntToStr(uint32_t(states.size())) + ": " +
                      states[i].Loss);
         ProveNextStart(c, states[i].State);
-        if (testing::Test::HasFatalFailure() || testing::Test::HasNonfatalFailure()) {
-            for (size_t r = 0; r < model.Records(); ++r) {
-                const JournalRecord& j = model.Journal()[r];
-                std::cerr << r << " " << j.Kind << " " << j.Path << " " << j.Other << " " << j.Offset << " " << j.Data.size() << "\n";
-            }
+        if (testing::Test::HasFailure()) {
+            ADD_FAILURE() << "the journal of the start:\n" << Listing(model);
             return;
         }
     }

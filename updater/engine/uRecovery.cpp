@@ -155,6 +155,7 @@ private:
     void RemoveFile(const AnsiString& line, const AnsiString& file, bool& stop);
     void RemoveShortcut(const AnsiString& line, const AnsiString& name, bool& stop);
     void CleanUp();
+    void RepeatRemovals();
     void RemoveWorkFilesOf(const AnsiString& line);
     void RemoveWorkFiles(const AnsiString& target);
     bool AppendRolledBack();
@@ -488,11 +489,28 @@ bool Replay::AppendRolledBack()
     }
 }
 
+void Replay::RepeatRemovals()
+{
+    for (const AnsiString& line : lines_) {
+        if (line.empty() || (line[0] != 'F' && line[0] != 'D' && line[0] != 'L'))
+            continue;
+        if (line[0] == 'L' && !(IsShortcutName(line.substr(1)) && DesktopShortcutExists(line.substr(1))))
+            continue;
+        bool stop = false;
+        ReplayLine(line, stop);
+    }
+}
+
 void Replay::CleanUp()
 {
     if (committed_ || rolledBack_)
         for (const AnsiString& line : lines_)
             RemoveWorkFilesOf(line);
+    // A power loss can keep the "R" line and lose removals made before it
+    // (nothing makes a removal durable but the changes of names after it):
+    // they are made again, each a no-op once it is done.
+    if (rolledBack_ && !committed_)
+        RepeatRemovals();
     if (!DeleteFolderTree(work_, backup_))
         result_ = false;
 }

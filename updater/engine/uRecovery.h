@@ -53,7 +53,9 @@
 //   package is whole again, as before the run), then the clean-up runs. A
 //   file with the commit line or the "R" line gets the clean-up only; the
 //   caller learns which of the two it was, since after a committed run the
-//   update is done and after a rollback it is still to be made. The
+//   update is done and after a rollback it is still to be made. After a
+//   rollback the clean-up first repeats the "F", "D" and "L" removals (a
+//   power loss can keep the "R" line and lose them). The
 //   clean-up removes the work files ("$S$", "$D$") of every target a "BF",
 //   "BL" or "F" line names, and the package's backup folder "~BACKUP.~UP\"
 //   with everything in it, whether or not its own "D" line was written
