@@ -96,6 +96,16 @@ JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, boo
     return start;
 }
 
+// The model of the start; the shortcut the system made holds its bytes as
+// the start left them.
+PowerLossModel ModelOf(const CrashBench& c, const DiskState& base, const JournalledStart& start)
+{
+    std::map<AnsiString, AnsiString> shortcuts;
+    if (start.After.Shortcut)
+        shortcuts[c.LinkFile()] = *start.After.Shortcut;
+    return PowerLossModel(start.Journal, ImageOf(c, base), shortcuts);
+}
+
 // A state to prove, and what loss made it.
 struct LossState {
     DiskState State;
@@ -160,10 +170,7 @@ std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& mod
 void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share)
 {
     const JournalledStart start = StartWithJournal(c, base, goOn);
-    std::map<AnsiString, AnsiString> shortcuts;
-    if (start.After.Shortcut)
-        shortcuts[c.LinkFile()] = *start.After.Shortcut;
-    const PowerLossModel model(start.Journal, ImageOf(c, base), shortcuts);
+    const PowerLossModel model = ModelOf(c, base, start);
     ASSERT_GT(model.FlushPoints().size(), 2u);
     // The journal replayed whole is the disk the start left.
     ASSERT_TRUE(SameState(StateOf(c, model.After(model.Intact(model.Records()))), start.After));
@@ -221,3 +228,61 @@ TEST_P(PowerLossReplay, OfABrokenSupplementLeavesAStateTheNextStartRepeats)
 INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, Shares));
 INSTANTIATE_TEST_SUITE_P(Share, PowerLossUpdate, testing::Range(0, Shares));
 INSTANTIATE_TEST_SUITE_P(Share, PowerLossReplay, testing::Range(0, Shares));
+
+namespace {
+
+// The lines written to the recovery file, each with its journal record.
+std::vector<std::pair<size_t, AnsiString>> RecoveryLines(const CrashBench& c, const PowerLossModel& model)
+{
+    std::vector<std::pair<size_t, AnsiString>> lines;
+    for (size_t i = 0; i < model.Records(); ++i) {
+        const JournalRecord& r = model.Journal()[i];
+        if (r.Kind != "write" || AnsiUpperCase(r.Path) != AnsiUpperCase(c.B.Recovery()))
+            continue;
+        for (size_t at = 0; at < r.Data.size();) {
+            const size_t end = std::min(r.Data.find("\r\n", at), r.Data.size());
+            lines.emplace_back(i, r.Data.substr(at, end - at));
+            at = end + 2;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// What each line relies on is on the disk when the line is written, so no
+// loss can keep the line without it: the backup a "BF" line names, and every
+// result of the run when the commit line is written.
+class PowerLossOrder : public testing::TestWithParam<RunMode> {};
+
+TEST_P(PowerLossOrder, ALineIsWrittenOnlyOnceWhatItReliesOnIsOnTheDisk)
+{
+    CrashBench c(GetParam(), SmallSample());
+    const JournalledStart start = StartWithJournal(c, c.Pristine, true);
+    const PowerLossModel model = ModelOf(c, c.Pristine, start);
+    const AnsiString root = c.B.temp.Path();
+    bool committed = false;
+    for (const auto& [record, line] : RecoveryLines(c, model)) {
+        SCOPED_TRACE("the line " + line);
+        const DiskState harshest = StateOf(c, model.After(model.Harshest(record, false)));
+        if (line.compare(0, 2, "BF") == 0) {
+            const AnsiString backup = line.substr(line.find('|') + 1);
+            ASSERT_EQ(backup.compare(0, root.size(), root), 0);
+            EXPECT_EQ(harshest.Files.count(backup.substr(root.size())), 1u);
+        } else if (line == "C") {
+            committed = true;
+            ASSERT_TRUE(GetParam() == RunMode::Supplement || harshest.NewFolder) << "no new folder";
+            const FileTree& results = GetParam() == RunMode::Supplement ? harshest.Files : *harshest.NewFolder;
+            const AnsiString folder = GetParam() == RunMode::Supplement ? "pkg\\" : "";
+            for (const auto& [name, bytes] : GetParam() == RunMode::Supplement ? c.WantPackage : c.WantDest) {
+                auto it = results.find(folder + name);
+                EXPECT_TRUE(it != results.end() && it->second == bytes) << name;
+            }
+            if (GetParam() == RunMode::Update)
+                EXPECT_EQ(harshest.Shortcut, start.After.Shortcut);
+        }
+    }
+    EXPECT_TRUE(committed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PowerLossOrder, testing::Values(RunMode::Supplement, RunMode::Update));
