@@ -3,7 +3,7 @@
 // PowerLossModel.h allows, just before each flush of a supplement, an
 // update and the replay of a broken run (every unflushed write lost, the
 // names cut as short as allowed or kept whole), and at random points with
-// random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per mode, 6 by
+// random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per mode, 12 by
 // default). Each state is started again and must come back as the package
 // was or as the run leaves it, with nothing left behind. The states of a
 // mode are shared out among shares that run side by side.
@@ -74,7 +74,7 @@ testing::AssertionResult SameState(const DiskState& got, const DiskState& want)
 int RandomStates()
 {
     const char* count = getenv("QIR_POWERLOSS_RANDOM");
-    return count && atoi(count) >= 0 ? atoi(count) : 6;
+    return count && atoi(count) >= 0 ? atoi(count) : 12;
 }
 
 // A start from base with the journal on: the journal and the disk after it.
@@ -171,21 +171,24 @@ void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, u
 {
     const JournalledStart start = StartWithJournal(c, base, goOn);
     const PowerLossModel model = ModelOf(c, base, start);
-    ASSERT_GT(model.FlushPoints().size(), 2u);
+    ASSERT_FALSE(model.FlushPoints().empty());
     // The journal replayed whole is the disk the start left.
     ASSERT_TRUE(SameState(StateOf(c, model.After(model.Intact(model.Records()))), start.After));
     const std::vector<LossState> states = LossStates(c, model, base, seed);
     testing::Test::RecordProperty("flushes", int(model.FlushPoints().size()));
     testing::Test::RecordProperty("states", int(states.size()));
+    int proved = 0;
     for (size_t i = size_t(share); i < states.size(); i += Shares) {
         SCOPED_TRACE("state " + UIntToStr(uint32_t(i)) + " of " + UIntToStr(uint32_t(states.size())) + ": " +
                      states[i].Loss);
         ProveNextStart(c, states[i].State);
+        ++proved;
         if (testing::Test::HasFailure()) {
             ADD_FAILURE() << "the journal of the start:\n" << Listing(model);
             return;
         }
     }
+    testing::Test::RecordProperty("proved", proved);
 }
 
 } // namespace
@@ -206,23 +209,28 @@ TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
     ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam());
 }
 
-// The replay starts from a supplement killed just before its commit line,
-// when the recovery file holds the most to undo.
+namespace {
+
+// The replay starts from a run killed just before its commit line.
+void ProveLossesOfReplay(RunMode mode, unsigned seed, int share)
+{
+    CrashBench c(mode, SmallSample());
+    DiskState broken;
+    KillBeforeCommit(c, broken);
+    if (!testing::Test::HasFatalFailure())
+        ProveLossesOfStart(c, broken, false, seed, share);
+}
+
+} // namespace
+
 TEST_P(PowerLossReplay, OfABrokenSupplementLeavesAStateTheNextStartRepeats)
 {
-    CrashBench c(RunMode::Supplement, SmallSample());
-    const std::vector<AnsiString> run = c.ChangesOfCleanRun();
-    size_t commit = 0;
-    for (size_t i = 0; i < run.size(); ++i)
-        if (run[i] == UIntToStr(uint32_t(i + 1)) + " write " + c.B.Recovery())
-            commit = i + 1;
-    ASSERT_GT(commit, 0u) << Joined(run);
-    c.Restore(c.Pristine);
-    const StartOutcome failed = c.Start(true, {{"QIR_KILL_AT_CHANGE", UIntToStr(uint32_t(commit))}});
-    ASSERT_TRUE(failed.KilledAtChange());
-    const DiskState broken = c.Take();
-    ASSERT_FALSE(CommittedIn(c, broken));
-    ProveLossesOfStart(c, broken, false, 20261215, GetParam());
+    ProveLossesOfReplay(RunMode::Supplement, 20261215, GetParam());
+}
+
+TEST_P(PowerLossReplay, OfABrokenUpdateLeavesAStateTheNextStartRepeats)
+{
+    ProveLossesOfReplay(RunMode::Update, 20261216, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, Shares));

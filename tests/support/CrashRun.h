@@ -105,5 +105,10 @@ bool CommittedIn(const CrashBench& c, const DiskState& state);
 // and simply ran the update), going on completes the run.
 void ProveNextStart(const CrashBench& c, const DiskState& broken);
 
+// A run from the state before it, killed just before its commit line, when
+// the recovery file holds the most to undo: the state it left (a fatal
+// failure when it could not be made).
+void KillBeforeCommit(const CrashBench& c, DiskState& broken);
+
 // The changes listed by the hook: "N kind path".
 std::vector<AnsiString> ChangeLines(const AnsiString& logFile);

@@ -45,7 +45,13 @@
 // was renamed, deleted or overwritten, nor the commit line once the
 // clean-up began. (The file system keeps its own changes of names in order:
 // a rename or delete that survives a power loss finds the link made before
-// it.)
+// it.) Written lines can reach the disk before any flush, so a line is
+// written only once what it names is there: a real copy is flushed before
+// its line, the lines of linked backups wait until the last link made is
+// flushed (a flush of a file keeps the changes of names before it), and
+// the commit line waits until every file the run made or changed is
+// flushed. Removals are never made durable by a flush: the clean-up after
+// a rollback repeats them.
 //
 // Replay (RecoverFromBackup):
 // - A file without the commit line or the "R" line is rolled back: its
