@@ -137,10 +137,10 @@ int SFile::SWrite(const char* buffer, int count)
     if (count <= 0)
         return 0;
     DWORD put = 0;
-    BeforeFileChange("write", name_);
+    const bool writable = BeforeFileWrite(name_, Handle(), buffer, DWORD(count));
     if (SFileFault && SFileFault(*this, SFileCall::Write))
         RaiseWin(name_, ERROR_WRITE_FAULT);
-    if (!WriteFile(Handle(), buffer, DWORD(count), &put, nullptr))
+    if (!writable || !WriteFile(Handle(), buffer, DWORD(count), &put, nullptr))
         RaiseWin(name_, GetLastError());
     return int(put);
 }
@@ -220,8 +220,11 @@ unsigned long SFile::Tell()
 
 void SFile::Flush()
 {
-    if (IsOpen() && !FlushFileBuffers(Handle()))
+    if (!IsOpen())
+        return;
+    if (!FlushFileBuffers(Handle()))
         RaiseWin(name_, GetLastError());
+    AfterFileFlush(name_);
 }
 
 uint64_t SFile::Size() const

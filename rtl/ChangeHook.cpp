@@ -3,6 +3,7 @@
 #ifdef QIR_CHANGE_HOOK
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 #include <windows.h>
@@ -14,6 +15,8 @@ struct HookSettings {
     WideString Log;
     std::vector<long> PauseAt;
     WideString PauseFile;
+    WideString Journal;
+    long FailWriteAt = 0;
 };
 
 WideString EnvironmentValue(const wchar_t* name)
@@ -30,6 +33,8 @@ const HookSettings& Settings()
         s.KillAt = wcstol(EnvironmentValue(L"QIR_KILL_AT_CHANGE").c_str(), nullptr, 10);
         s.Log = EnvironmentValue(L"QIR_CHANGE_LOG");
         s.PauseFile = EnvironmentValue(L"QIR_PAUSE_FILE");
+        s.Journal = EnvironmentValue(L"QIR_DISK_JOURNAL");
+        s.FailWriteAt = wcstol(EnvironmentValue(L"QIR_FAIL_WRITE_AT").c_str(), nullptr, 10);
         if (!s.PauseFile.empty()) {
             const WideString at = EnvironmentValue(L"QIR_PAUSE_AT_CHANGE");
             for (const wchar_t* p = at.c_str(); *p;) {
@@ -88,9 +93,56 @@ void PauseWhileFileExists(const WideString& file)
         PostQuitMessage(int(quitCode));
 }
 
-} // namespace
+// The journal stays open for the process's life; its records go out whole,
+// one at a time, so that a process ended between two of them leaves whole
+// records.
+class Journal {
+public:
+    static Journal& Instance()
+    {
+        static Journal journal(Settings().Journal);
+        return journal;
+    }
 
-void BeforeFileChange(const char* kind, const AnsiString& path)
+    bool Active() const { return file_ != INVALID_HANDLE_VALUE; }
+
+    void Record(const char* kind, const AnsiString& path, const AnsiString& other, int64_t offset,
+                const void* data = nullptr, unsigned long count = 0)
+    {
+        if (!Active())
+            return;
+        AnsiString record = AnsiString(kind) + "\t" + path + "\t" + other + "\t" + std::to_string(offset) + "\t" +
+                            std::to_string(count) + "\n";
+        record.append(static_cast<const char*>(data), count);
+        record += "\n";
+        EnterCriticalSection(&lock_);
+        DWORD put = 0;
+        WriteFile(file_, record.data(), DWORD(record.size()), &put, nullptr);
+        LeaveCriticalSection(&lock_);
+    }
+
+private:
+    explicit Journal(const WideString& name)
+    {
+        InitializeCriticalSection(&lock_);
+        if (!name.empty())
+            file_ = CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    CRITICAL_SECTION lock_;
+};
+
+int64_t PositionOf(void* file)
+{
+    LARGE_INTEGER zero{}, pos{};
+    return SetFilePointerEx(file, zero, &pos, FILE_CURRENT) ? pos.QuadPart : -1;
+}
+
+volatile LONG g_writes = 0;
+
+void CountChange(const char* kind, const AnsiString& path)
 {
     const HookSettings& s = Settings();
     if (s.KillAt <= 0 && s.Log.empty() && s.PauseAt.empty())
@@ -104,9 +156,51 @@ void BeforeFileChange(const char* kind, const AnsiString& path)
         PauseWhileFileExists(s.PauseFile);
 }
 
+// Writes, sizes and opens for writing change no name; they get records of
+// their own or none.
+bool ChangesAName(const char* kind)
+{
+    return strcmp(kind, "write") != 0 && strcmp(kind, "size") != 0 && strcmp(kind, "open") != 0;
+}
+
+} // namespace
+
+void BeforeFileChange(const char* kind, const AnsiString& path)
+{
+    CountChange(kind, path);
+    if (ChangesAName(kind))
+        Journal::Instance().Record(kind, path, "", 0);
+}
+
 void BeforeFileChange(const char* kind, const AnsiString& path, const AnsiString& other)
 {
-    BeforeFileChange(kind, path + " -> " + other);
+    CountChange(kind, path + " -> " + other);
+    if (ChangesAName(kind))
+        Journal::Instance().Record(kind, path, other, 0);
 }
+
+bool BeforeFileWrite(const AnsiString& path, void* file, const void* data, unsigned long count)
+{
+    CountChange("write", path);
+    const long failAt = Settings().FailWriteAt;
+    if (failAt > 0 && InterlockedIncrement(&g_writes) == failAt) {
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    Journal& journal = Journal::Instance();
+    if (journal.Active())
+        journal.Record("write", path, "", PositionOf(file), data, count);
+    return true;
+}
+
+void BeforeFileSize(const AnsiString& path, void* file)
+{
+    CountChange("size", path);
+    Journal& journal = Journal::Instance();
+    if (journal.Active())
+        journal.Record("size", path, "", PositionOf(file));
+}
+
+void AfterFileFlush(const AnsiString& path) { Journal::Instance().Record("flush", path, "", 0); }
 
 #endif

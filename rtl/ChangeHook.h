@@ -6,7 +6,7 @@
 // start puts the package right.
 //
 // Compiled in for the test build only (QIR_CHANGE_HOOK); in the release
-// build the call is empty. Environment variables, read once, drive it:
+// build the calls are empty. Environment variables, read once, drive it:
 //   QIR_KILL_AT_CHANGE=N   the process ends (TerminateProcess, exit code
 //                          KilledAtChangeExitCode) just before its N-th change;
 //   QIR_CHANGE_LOG=<file>  one line "N kind path" per change is appended to
@@ -16,9 +16,26 @@
 //                          makes the file and stands still until it is
 //                          deleted, its windows answering meanwhile (as
 //                          between the run's steps): a test looks at them in
-//                          the middle of a run.
-// Without them nothing happens.
+//                          the middle of a run;
+//   QIR_DISK_JOURNAL=<file> every change that reaches the disk is appended
+//                          to the file, in the order the program asks for
+//                          them: names (create, rename, delete, link, folder
+//                          made or removed, attribute, shortcut, copy), each
+//                          write with its offset and bytes, each new size and
+//                          each flush (FlushFileBuffers). The tests rebuild
+//                          from it what a power loss could leave;
+//   QIR_FAIL_WRITE_AT=N    the N-th write (writes alone counted) fails as on
+//                          a full disk (ERROR_DISK_FULL), nothing written.
+// Without them nothing happens. Flushes and journal records are no changes:
+// they leave the count of changes as it is.
+//
+// Journal records: a header line of tab-separated fields ended by "\n",
+// "kind<TAB>path<TAB>other<TAB>offset<TAB>count", then count bytes of data
+// (writes only) and "\n". Kinds besides the names above: "write", "size"
+// (offset is the new size), "flush".
 #include "rtl/AnsiString.h"
+
+#include <cstdint>
 
 // The exit code of a process ended by the hook.
 inline constexpr unsigned long KilledAtChangeExitCode = 0x0BADC0DE;
@@ -26,7 +43,17 @@ inline constexpr unsigned long KilledAtChangeExitCode = 0x0BADC0DE;
 #ifdef QIR_CHANGE_HOOK
 void BeforeFileChange(const char* kind, const AnsiString& path);
 void BeforeFileChange(const char* kind, const AnsiString& path, const AnsiString& other);
+// A write of count bytes at the file's position: a change of kind "write".
+// False when the write must fail as on a full disk (the last error is set).
+bool BeforeFileWrite(const AnsiString& path, void* file, const void* data, unsigned long count);
+// The file's end set at its position: a change of kind "size".
+void BeforeFileSize(const AnsiString& path, void* file);
+// What was written to the file has reached the disk.
+void AfterFileFlush(const AnsiString& path);
 #else
 inline void BeforeFileChange(const char*, const AnsiString&) {}
 inline void BeforeFileChange(const char*, const AnsiString&, const AnsiString&) {}
+inline bool BeforeFileWrite(const AnsiString&, void*, const void*, unsigned long) { return true; }
+inline void BeforeFileSize(const AnsiString&, void*) {}
+inline void AfterFileFlush(const AnsiString&) {}
 #endif

@@ -62,8 +62,8 @@ size_t TFileStream::Write(const void* buffer, size_t count)
     while (total < count) {
         DWORD chunk = DWORD(std::min<size_t>(count - total, 1u << 30));
         DWORD put = 0;
-        BeforeFileChange("write", fileName_);
-        if (!WriteFile(handle_.Get(), p + total, chunk, &put, nullptr) || put == 0)
+        if (!BeforeFileWrite(fileName_, handle_.Get(), p + total, chunk) ||
+            !WriteFile(handle_.Get(), p + total, chunk, &put, nullptr) || put == 0)
             break;
         total += put;
     }
@@ -112,10 +112,16 @@ void TFileStream::SetSize(int64_t size)
 {
     int64_t keep = Position();
     Seek(size, SeekOrigin::Begin);
-    BeforeFileChange("size", fileName_);
+    BeforeFileSize(fileName_, handle_.Get());
     if (!SetEndOfFile(handle_.Get()))
         throw EWriteError("Cannot set the size of \"" + fileName_ + "\". " + SysErrorMessage(GetLastError()));
     Seek(std::min(keep, size), SeekOrigin::Begin);
 }
 
-bool TFileStream::Flush() { return FlushFileBuffers(handle_.Get()) != 0; }
+bool TFileStream::Flush()
+{
+    if (!FlushFileBuffers(handle_.Get()))
+        return false;
+    AfterFileFlush(fileName_);
+    return true;
+}

@@ -39,21 +39,14 @@ void ProveEveryChangeOfRun(RunMode mode, int share, int shares)
     ProveKills(c, c.Pristine, changes, share, shares, true);
 }
 
-// The replay starts from a run ended just before its commit line, when the
-// recovery file holds the most to undo.
+// The replay starts from a run ended just before its commit line.
 void ProveEveryChangeOfReplay(RunMode mode, int share)
 {
     CrashBench c(mode, SmallSample());
-    const std::vector<AnsiString> run = c.ChangesOfCleanRun();
-    size_t commit = 0;
-    for (size_t i = 0; i < run.size(); ++i)
-        if (run[i] == UIntToStr(uint32_t(i + 1)) + " write " + c.B.Recovery())
-            commit = i + 1;
-    ASSERT_GT(commit, 0u) << Joined(run);
-    const StartOutcome failed = c.Start(true, KillAt(commit));
-    ASSERT_TRUE(failed.KilledAtChange());
-    const DiskState broken = c.Take();
-    ASSERT_FALSE(CommittedIn(c, broken));
+    DiskState broken;
+    KillBeforeCommit(c, broken);
+    if (testing::Test::HasFatalFailure())
+        return;
 
     const AnsiString log = c.FileBeside("replay.log");
     const StartOutcome replay = c.Start(false, {{"QIR_CHANGE_LOG", log}});

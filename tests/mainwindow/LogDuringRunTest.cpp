@@ -165,9 +165,10 @@ TEST(LogDuringRun, ASupplementShowsEveryLineWhileItBacksUpAndWhileItUnpacks)
     Bench b("3.10.2", 1, "", 0, ManyFiles({}, &items));
     b.WriteContainer(b.Container(items));
     PausePoints pause;
-    // The changes that write the recovery line of the backup of DATA\F080.DAT and that
-    // remove the old file for its entry.
-    ProcessDriver program(b.program, "", b.pkg, pause.Env("169,569"));
+    // The changes that link the backup of DATA\F081.DAT (the backup's lines
+    // wait until its links are made, so the line of DATA\F080.DAT is the
+    // last shown) and that remove the old file for its entry.
+    ProcessDriver program(b.program, "", b.pkg, pause.Env("88,569"));
     ASSERT_TRUE(program.Started());
 
     ASSERT_TRUE(pause.WaitPaused()) << Joined(program.LogLines());

@@ -84,20 +84,6 @@ AnsiString ShellFolder(int csidl)
     return ToAnsi(buffer);
 }
 
-// The shortcut file of name, or empty when the desktop cannot be found or
-// the name is not a plain file name.
-AnsiString ShortcutFile(const AnsiString& name)
-{
-    if (!IsShortcutName(name))
-        return {};
-    bool failed = true;
-    AnsiString folder;
-    GetDesktopFolder(failed, folder);
-    if (failed || folder.empty())
-        return {};
-    return folder + name + ".lnk";
-}
-
 } // namespace
 
 void GetDesktopFolderFromRegistry(bool& failed, AnsiString& folder)
@@ -153,6 +139,18 @@ void GetDesktopFolder(bool& failed, AnsiString& folder)
     GetDesktopFolderFromRegistry(failed, folder);
     if (failed)
         GetDesktopFolderFromShell(failed, folder);
+}
+
+AnsiString ShortcutFile(const AnsiString& name)
+{
+    if (!IsShortcutName(name))
+        return {};
+    bool failed = true;
+    AnsiString folder;
+    GetDesktopFolder(failed, folder);
+    if (failed || folder.empty())
+        return {};
+    return folder + name + ".lnk";
 }
 
 bool IsShortcutName(const AnsiString& name)

@@ -18,6 +18,9 @@ void GetDesktopFolder(bool& failed, AnsiString& folder);
 // Names that are not are never looked up, so no file outside the desktop
 // folder is tested, read or deleted.
 bool IsShortcutName(const AnsiString& name);
+// The shortcut file of name, or empty when the desktop cannot be found or
+// the name is not a plain file name.
+AnsiString ShortcutFile(const AnsiString& name);
 
 // True when the desktop holds name + ".lnk" under that very name (a match
 // through a short alias does not count).

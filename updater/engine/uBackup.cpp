@@ -4,6 +4,8 @@
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
+#include "rtl/SysError.h"
+#include "rtl/Exception.h"
 #include "ui/Application.h"
 #include "updater/destination/Useldstqir.h"
 #include "updater/destination/uSelFolderEx.h"
@@ -77,39 +79,74 @@ int64_t SizeOfFile(const AnsiString& path)
     return file.Size();
 }
 
-// The package's files that the run will change, and the files they will
-// be restored from. Lines are written batched: they reach the disk together
-// before the first change that hides or destroys an original.
-bool CopyIntoBackup(UpdateJob& job, const AnsiString& source, const AnsiString& copy)
-{
-    RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
-    if (!CopyFileStream(source, copy))
-        return LogFailure(FormatText2(1026, source, copy));
-    RecordBackupCopy(*job.RecoveryStream, source, copy, LineFlush::Batched);
-    return true;
-}
-
-// A file that the run only deletes or renames, never writes, is backed up
-// as a second name of its data where the file system has hard links; a
-// copy where it has not. A link or junction is copied as before (a hard
-// link would take the link itself into the backup, not its data).
-bool LinkIntoBackup(UpdateJob& job, const AnsiString& source, const AnsiString& copy, bool& linked)
-{
-    linked = !IsReparsePoint(source) && MakeHardLink(copy, source);
-    if (!linked)
-        return CopyIntoBackup(job, source, copy);
-    RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
-    RecordBackupLink(*job.RecoveryStream, source, copy);
-    return true;
-}
-
 // The changes of the backup that hide an original wait until every line is
 // written and flushed once: a patch source goes to its "$S$" name; the
 // database, whose version text the pre-step rewrites in its "$S$" file,
 // gets a work copy there when its backup is a link, and its own name goes.
+//
+// The lines wait too, in their order, until the backups they name are on
+// the disk: written lines can reach the disk before any flush, and a power
+// loss may keep a line and lose the link it names (a flush of the lines
+// keeps no change of names, a flush of a file keeps those made before it).
+struct PendingLine {
+    enum Kind { Copy, Link, NewFile, NewFolderTree } Of;
+    AnsiString Target, Backup;
+};
+
 struct PendingBackup {
     std::vector<AnsiString> SavedSources, WorkCopies;
+    std::vector<PendingLine> Lines;
 };
+
+// Every waiting line written and on the disk, after the last link made.
+void FlushBackupLines(UpdateJob& job, PendingBackup& pending)
+{
+    TFileStream& stream = *job.RecoveryStream;
+    for (auto it = pending.Lines.rbegin(); it != pending.Lines.rend(); ++it) {
+        if (it->Of != PendingLine::Link)
+            continue;
+        if (!FlushFileToDisk(it->Backup))
+            throw EWriteError(FormatText2(1218, it->Backup, SysErrorMessage(GetLastError())));
+        break;
+    }
+    for (const PendingLine& line : pending.Lines) {
+        switch (line.Of) {
+        case PendingLine::Copy: RecordBackupCopy(stream, line.Target, line.Backup, LineFlush::Batched); break;
+        case PendingLine::Link: RecordBackupLink(stream, line.Target, line.Backup); break;
+        case PendingLine::NewFile: RecordNewFile(stream, line.Target, LineFlush::Batched); break;
+        case PendingLine::NewFolderTree: RecordNewFolderTree(stream, line.Target, LineFlush::Batched); break;
+        }
+    }
+    pending.Lines.clear();
+    FlushRecoveryLines(stream);
+}
+
+// The package's files that the run will change, and the files they will
+// be restored from. Lines are written batched: they reach the disk together
+// before the first change that hides or destroys an original.
+bool CopyIntoBackup(const AnsiString& source, const AnsiString& copy, PendingBackup& pending)
+{
+    RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
+    if (!CopyFileStream(source, copy))
+        return LogFailure(FormatText2(1026, source, copy));
+    pending.Lines.push_back({PendingLine::Copy, source, copy});
+    return true;
+}
+
+// A file that the run only deletes or renames, never writes, is backed up
+// as a second name of its data where the file system has hard links (its
+// line waits in pending); a copy where it has not. A link or junction is
+// copied as before (a hard link would take the link itself into the
+// backup, not its data).
+bool LinkIntoBackup(const AnsiString& source, const AnsiString& copy, PendingBackup& pending, bool& linked)
+{
+    linked = !IsReparsePoint(source) && MakeHardLink(copy, source);
+    if (!linked)
+        return CopyIntoBackup(source, copy, pending);
+    RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
+    pending.Lines.push_back({PendingLine::Link, source, copy});
+    return true;
+}
 
 bool SetSourcesAside(const PendingBackup& pending)
 {
@@ -136,10 +173,10 @@ bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& 
     const bool existed = FileExists(path);
     bool linked = false;
     if (existed) {
-        if (!LinkIntoBackup(job, path, copy, linked))
+        if (!LinkIntoBackup(path, copy, pending, linked))
             return false;
     } else {
-        RecordNewFile(*job.RecoveryStream, path, LineFlush::Batched);
+        pending.Lines.push_back({PendingLine::NewFile, path, {}});
     }
     switch (entry.ItemKind) {
     case ikBinDiff:
@@ -151,7 +188,7 @@ bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& 
     case ikAddRepm: {
         // The variant is unpacked under the file's own name.
         if (existed)
-            FlushRecoveryLines(*job.RecoveryStream);
+            FlushBackupLines(job, pending);
         DWORD error = 0;
         if (!DeleteFileForced(path, error)) {
             RunLog().AddLogLine(FormatText1(1022, path), lfError);
@@ -206,16 +243,16 @@ bool BackupBeforeChanges(UpdateJob& job)
     const AnsiString backupDir = job.ProductDir + BackupFolderName;
     AnsiString cfgRel = job.CfgPath.size() > job.ProductDir.size() ? job.CfgPath.substr(job.ProductDir.size())
                                                                     : ExtractFileName(job.CfgPath);
-    if (!CopyIntoBackup(job, job.CfgPath, backupDir + cfgRel))
-        return false;
     PendingBackup pending;
+    if (!CopyIntoBackup(job.CfgPath, backupDir + cfgRel, pending))
+        return false;
     for (const ContainerEntry& entry : job.EntryList)
         if (IsSelected(entry) && !BackUpEntry(job, entry, backupDir, pending))
             return false;
-    RecordNewFolderTree(*job.RecoveryStream, backupDir, LineFlush::Batched);
+    pending.Lines.push_back({PendingLine::NewFolderTree, backupDir, {}});
     // Every line on the disk before the first original is hidden and before
     // the execution phase changes anything.
-    FlushRecoveryLines(*job.RecoveryStream);
+    FlushBackupLines(job, pending);
     return SetSourcesAside(pending);
 }
 

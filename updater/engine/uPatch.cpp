@@ -133,8 +133,8 @@ private:
     {
         while (count > 0) {
             DWORD put = 0;
-            BeforeFileChange("write", path_);
-            if (!WriteFile(file_, data, count, &put, nullptr) || put == 0)
+            if (!BeforeFileWrite(path_, file_, data, count) || !WriteFile(file_, data, count, &put, nullptr) ||
+                put == 0)
                 return false;
             data += put;
             count -= put;
@@ -255,7 +255,7 @@ bool SetFileEnd(HANDLE file, const AnsiString& path, uint64_t size)
 {
     if (!SeekTo(file, size))
         return false;
-    BeforeFileChange("size", path);
+    BeforeFileSize(path, file);
     return SetEndOfFile(file) != 0;
 }
 

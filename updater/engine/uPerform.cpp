@@ -8,6 +8,7 @@
 #include "updater/engine/RunLog.h"
 #include "updater/engine/Ucrlnk.h"
 #include "updater/engine/Uroutines.h"
+#include "updater/engine/uFlushResults.h"
 #include "updater/engine/uFolderTree.h"
 #include "updater/engine/uPatch.h"
 #include "updater/engine/uRecovery.h"
@@ -231,6 +232,8 @@ bool ShortcutStep(UpdateJob& job)
 bool CommitStep(UpdateJob& job)
 {
     return Guarded([&] {
+        if (!FlushRunResults(job))
+            return false;
         RecordCommit(Recovery(job));
         return true;
     }) || Fail();

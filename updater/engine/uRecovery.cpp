@@ -43,18 +43,6 @@ void WriteRecoveryLine(TFileStream& stream, const AnsiString& line, LineFlush fl
         FlushRecoveryLines(stream);
 }
 
-// Waits until what was written to the file is on the disk.
-bool FlushFileToDisk(const AnsiString& path)
-{
-    HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = FlushFileBuffers(h) != 0;
-    CloseHandle(h);
-    return ok;
-}
-
 // ---- Paths allowed to a replay ----
 
 bool KeyInside(const AnsiString& key, const AnsiString& baseKey)
@@ -167,6 +155,7 @@ private:
     void RemoveFile(const AnsiString& line, const AnsiString& file, bool& stop);
     void RemoveShortcut(const AnsiString& line, const AnsiString& name, bool& stop);
     void CleanUp();
+    void RepeatRemovals();
     void RemoveWorkFilesOf(const AnsiString& line);
     void RemoveWorkFiles(const AnsiString& target);
     bool AppendRolledBack();
@@ -500,11 +489,28 @@ bool Replay::AppendRolledBack()
     }
 }
 
+void Replay::RepeatRemovals()
+{
+    for (const AnsiString& line : lines_) {
+        if (line.empty() || (line[0] != 'F' && line[0] != 'D' && line[0] != 'L'))
+            continue;
+        if (line[0] == 'L' && !(IsShortcutName(line.substr(1)) && DesktopShortcutExists(line.substr(1))))
+            continue;
+        bool stop = false;
+        ReplayLine(line, stop);
+    }
+}
+
 void Replay::CleanUp()
 {
     if (committed_ || rolledBack_)
         for (const AnsiString& line : lines_)
             RemoveWorkFilesOf(line);
+    // A power loss can keep the "R" line and lose removals made before it
+    // (nothing makes a removal durable but the changes of names after it):
+    // they are made again, each a no-op once it is done.
+    if (rolledBack_ && !committed_)
+        RepeatRemovals();
     if (!DeleteFolderTree(work_, backup_))
         result_ = false;
 }
@@ -540,6 +546,21 @@ bool Replay::Run()
 }
 
 } // namespace
+
+bool FlushFileToDisk(const AnsiString& path)
+{
+    HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = FlushFileBuffers(h) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (ok)
+        AfterFileFlush(path);
+    SetLastError(error);
+    return ok;
+}
 
 std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName)
 {

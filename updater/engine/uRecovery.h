@@ -45,7 +45,13 @@
 // was renamed, deleted or overwritten, nor the commit line once the
 // clean-up began. (The file system keeps its own changes of names in order:
 // a rename or delete that survives a power loss finds the link made before
-// it.)
+// it.) Written lines can reach the disk before any flush, so a line is
+// written only once what it names is there: a real copy is flushed before
+// its line, the lines of linked backups wait until the last link made is
+// flushed (a flush of a file keeps the changes of names before it), and
+// the commit line waits until every file the run made or changed is
+// flushed. Removals are never made durable by a flush: the clean-up after
+// a rollback repeats them.
 //
 // Replay (RecoverFromBackup):
 // - A file without the commit line or the "R" line is rolled back: its
@@ -53,7 +59,9 @@
 //   package is whole again, as before the run), then the clean-up runs. A
 //   file with the commit line or the "R" line gets the clean-up only; the
 //   caller learns which of the two it was, since after a committed run the
-//   update is done and after a rollback it is still to be made. The
+//   update is done and after a rollback it is still to be made. After a
+//   rollback the clean-up first repeats the "F", "D" and "L" removals (a
+//   power loss can keep the "R" line and lose them). The
 //   clean-up removes the work files ("$S$", "$D$") of every target a "BF",
 //   "BL" or "F" line names, and the package's backup folder "~BACKUP.~UP\"
 //   with everything in it, whether or not its own "D" line was written
@@ -97,11 +105,18 @@ std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName);
 enum class LineFlush { Now, Batched };
 void FlushRecoveryLines(TFileStream& stream);
 
+// Waits until what was written to the file is on the disk, with the
+// changes of names before it; false when it cannot.
+bool FlushFileToDisk(const AnsiString& path);
+
 // "BF" target|backup: the backup copy is flushed to the disk first.
 void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup,
                       LineFlush flush = LineFlush::Now);
 // "BF" target|backup for a backup that is a hard link of the target: the
-// same line, never flushed here.
+// same line, never flushed here. The caller writes it once the link is on
+// the disk: a flush of a file keeps the changes of names made before it
+// through a power loss, a flush of the lines alone keeps none, and written
+// lines can reach the disk before any flush.
 void RecordBackupLink(TFileStream& stream, const AnsiString& target, const AnsiString& backup);
 // "F" file: a file that the run will create.
 void RecordNewFile(TFileStream& stream, const AnsiString& file, LineFlush flush = LineFlush::Now);

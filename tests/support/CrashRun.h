@@ -69,6 +69,8 @@ public:
 
     // A file or folder beside the test's folder, named after it.
     AnsiString FileBeside(const AnsiString& name) const;
+    // The desktop shortcut's file (empty when the desktop is unknown).
+    AnsiString LinkFile() const;
 
     DiskState Take() const;
     void Restore(const DiskState& state) const;
@@ -102,6 +104,11 @@ bool CommittedIn(const CrashBench& c, const DiskState& state);
 // (unless the broken run had already committed, or the start never asked
 // and simply ran the update), going on completes the run.
 void ProveNextStart(const CrashBench& c, const DiskState& broken);
+
+// A run from the state before it, killed just before its commit line, when
+// the recovery file holds the most to undo: the state it left (a fatal
+// failure when it could not be made).
+void KillBeforeCommit(const CrashBench& c, DiskState& broken);
 
 // The changes listed by the hook: "N kind path".
 std::vector<AnsiString> ChangeLines(const AnsiString& logFile);

@@ -130,6 +130,8 @@ AnsiString CrashBench::FileBeside(const AnsiString& name) const
     return ExtractFilePath(folder) + ExtractFileName(folder) + "_" + name;
 }
 
+AnsiString CrashBench::LinkFile() const { return DesktopFile(Link); }
+
 CrashBench::~CrashBench()
 {
     DeleteDesktopShortcut(Link);
@@ -414,6 +416,21 @@ testing::AssertionResult CrashBench::Completed() const
             return testing::AssertionFailure() << "no shortcut to the new folder";
     }
     return testing::AssertionSuccess();
+}
+
+void KillBeforeCommit(const CrashBench& c, DiskState& broken)
+{
+    const std::vector<AnsiString> run = c.ChangesOfCleanRun();
+    size_t commit = 0;
+    for (size_t i = 0; i < run.size(); ++i)
+        if (run[i] == UIntToStr(uint32_t(i + 1)) + " write " + c.B.Recovery())
+            commit = i + 1;
+    ASSERT_GT(commit, 0u) << Joined(run);
+    c.Restore(c.Pristine);
+    const StartOutcome failed = c.Start(true, {{"QIR_KILL_AT_CHANGE", UIntToStr(uint32_t(commit))}});
+    ASSERT_TRUE(failed.KilledAtChange());
+    broken = c.Take();
+    ASSERT_FALSE(CommittedIn(c, broken));
 }
 
 bool CommittedIn(const CrashBench& c, const DiskState& state)

@@ -1,0 +1,382 @@
+#include "PowerLossModel.h"
+
+#include "TempFolder.h"
+#include "rtl/FileUtils.h"
+#include "rtl/StrUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+AnsiString Key(const AnsiString& path) { return AnsiUpperCase(WithoutBackslash(path)); }
+
+bool IsBelow(const AnsiString& key, const AnsiString& folderKey)
+{
+    return key.size() > folderKey.size() && key.compare(0, folderKey.size(), folderKey) == 0 &&
+           key[folderKey.size()] == '\\';
+}
+
+enum class NameKind { Create, Delete, Rename, Mkdir, Rmdir, Link };
+
+struct NameChange {
+    NameKind Kind;
+    AnsiString Path;
+    AnsiString Other;
+    size_t NewFile = 0; // of Create
+};
+
+struct Entry {
+    AnsiString Name;
+    size_t File = 0;
+};
+
+// The names of the disk at one moment: files (several names may share one
+// file, as hard links do) and folders, by upper-case key.
+struct Names {
+    std::map<AnsiString, Entry> Files;
+    std::map<AnsiString, AnsiString> Folders;
+
+    const Entry* Find(const AnsiString& path) const
+    {
+        auto it = Files.find(Key(path));
+        return it == Files.end() ? nullptr : &it->second;
+    }
+
+    void AddFolderAndParents(const AnsiString& folder)
+    {
+        for (AnsiString f = WithoutBackslash(folder); f.size() > 3 && !Folders.count(Key(f)); f = ExtractFileDir(f))
+            Folders[Key(f)] = f;
+    }
+
+    // What the change does to the names, as the file system would do it (a
+    // change the system refuses changes nothing). Returns the files it
+    // touched.
+    std::vector<size_t> Apply(const NameChange& c)
+    {
+        const AnsiString key = Key(c.Path);
+        switch (c.Kind) {
+        case NameKind::Create:
+            Files[key] = {c.Path, c.NewFile};
+            return {c.NewFile};
+        case NameKind::Delete: {
+            auto it = Files.find(key);
+            if (it == Files.end())
+                return {};
+            const size_t file = it->second.File;
+            Files.erase(it);
+            return {file};
+        }
+        case NameKind::Link: {
+            const Entry* existing = Find(c.Other);
+            if (!existing || Files.count(key))
+                return {};
+            const size_t file = existing->File;
+            Files[key] = {c.Path, file};
+            return {file};
+        }
+        case NameKind::Rename: {
+            const AnsiString to = Key(c.Other);
+            if (auto it = Files.find(key); it != Files.end()) {
+                std::vector<size_t> touched{it->second.File};
+                if (auto old = Files.find(to); old != Files.end())
+                    touched.push_back(old->second.File);
+                const size_t file = it->second.File;
+                Files.erase(it);
+                Files[to] = {c.Other, file};
+                return touched;
+            }
+            if (!Folders.count(key))
+                return {};
+            // A folder takes everything in it along.
+            std::vector<size_t> touched;
+            const AnsiString toName = WithoutBackslash(c.Other);
+            std::map<AnsiString, Entry> files;
+            for (auto& [k, e] : Files)
+                if (IsBelow(k, key)) {
+                    touched.push_back(e.File);
+                    files[to + k.substr(key.size())] = {toName + e.Name.substr(key.size()), e.File};
+                } else {
+                    files[k] = e;
+                }
+            Files = files;
+            std::map<AnsiString, AnsiString> folders;
+            for (auto& [k, name] : Folders)
+                if (k == key || IsBelow(k, key))
+                    folders[to + k.substr(key.size())] = toName + name.substr(key.size());
+                else
+                    folders[k] = name;
+            Folders = folders;
+            return touched;
+        }
+        case NameKind::Mkdir:
+            Folders[key] = WithoutBackslash(c.Path);
+            return {};
+        case NameKind::Rmdir:
+            Folders.erase(key);
+            return {};
+        }
+        return {};
+    }
+};
+
+// A change of a file's data: a write, or a new size (Data empty, Size set).
+struct DataChange {
+    bool IsSize = false;
+    int64_t Offset = 0;
+    AnsiString Data;
+};
+
+void ApplyData(AnsiString& bytes, const DataChange& c, size_t keep)
+{
+    if (c.IsSize) {
+        bytes.resize(size_t(c.Offset), '\0');
+        return;
+    }
+    const size_t end = size_t(c.Offset) + keep;
+    if (bytes.size() < end)
+        bytes.resize(end, '\0');
+    std::copy_n(c.Data.data(), keep, bytes.begin() + ptrdiff_t(c.Offset));
+}
+
+std::optional<NameKind> NameKindOf(const AnsiString& kind)
+{
+    static const std::map<AnsiString, NameKind> kinds = {
+        {"create", NameKind::Create}, {"shortcut", NameKind::Create}, {"copy", NameKind::Create},
+        {"delete", NameKind::Delete}, {"rename", NameKind::Rename},   {"mkdir", NameKind::Mkdir},
+        {"rmdir", NameKind::Rmdir},   {"link", NameKind::Link},
+    };
+    auto it = kinds.find(kind);
+    return it == kinds.end() ? std::nullopt : std::optional<NameKind>(it->second);
+}
+
+} // namespace
+
+std::vector<JournalRecord> ReadDiskJournal(const AnsiString& file)
+{
+    const AnsiString text = FileExists(file) ? ReadBytes(file) : AnsiString();
+    std::vector<JournalRecord> records;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find('\n', pos);
+        if (end == AnsiString::npos)
+            break;
+        std::vector<AnsiString> fields;
+        for (size_t at = pos;;) {
+            const size_t tab = text.find('\t', at);
+            if (tab == AnsiString::npos || tab > end) {
+                fields.push_back(text.substr(at, end - at));
+                break;
+            }
+            fields.push_back(text.substr(at, tab - at));
+            at = tab + 1;
+        }
+        if (fields.size() != 5)
+            break;
+        const size_t count = size_t(std::stoull(fields[4]));
+        if (end + 1 + count + 1 > text.size())
+            break;
+        records.push_back({fields[0], fields[1], fields[2], std::stoll(fields[3]), text.substr(end + 1, count)});
+        pos = end + 1 + count + 1;
+    }
+    return records;
+}
+
+void AddTree(DiskImage& image, const AnsiString& root, const FileTree& tree)
+{
+    const AnsiString folder = WithoutBackslash(root);
+    image.Folders.insert(folder);
+    for (const auto& [name, bytes] : tree) {
+        const bool isFolder = !name.empty() && name.back() == '\\';
+        const AnsiString full = root + WithoutBackslash(name);
+        if (isFolder)
+            image.Folders.insert(full);
+        else
+            image.Files[full] = bytes;
+        for (AnsiString up = ExtractFileDir(full); up.size() > folder.size(); up = ExtractFileDir(up))
+            image.Folders.insert(up);
+    }
+}
+
+std::optional<FileTree> TreeAt(const DiskImage& image, const AnsiString& root)
+{
+    const AnsiString rootKey = Key(root);
+    bool found = false;
+    for (const AnsiString& f : image.Folders)
+        found = found || Key(f) == rootKey;
+    if (!found)
+        return std::nullopt;
+    FileTree tree;
+    std::set<AnsiString> full; // keys of folders that hold something
+    for (const auto& [name, bytes] : image.Files) {
+        const AnsiString key = Key(name);
+        if (!IsBelow(key, rootKey))
+            continue;
+        tree[name.substr(rootKey.size() + 1)] = bytes;
+        for (AnsiString up = ExtractFileDir(key); up.size() > rootKey.size(); up = ExtractFileDir(up))
+            full.insert(up);
+    }
+    for (const AnsiString& f : image.Folders) {
+        const AnsiString key = Key(f);
+        if (IsBelow(key, rootKey))
+            for (AnsiString up = ExtractFileDir(key); up.size() > rootKey.size(); up = ExtractFileDir(up))
+                full.insert(up);
+    }
+    for (const AnsiString& f : image.Folders) {
+        const AnsiString key = Key(f);
+        if (IsBelow(key, rootKey) && !full.count(key))
+            tree[f.substr(rootKey.size() + 1) + "\\"] = "";
+    }
+    return tree;
+}
+
+// The journal up to a point: the changes of names in order, the data
+// changes of each file, and what the flushes made sure of.
+struct PowerLossModel::Walk {
+    Names Start;
+    std::vector<NameChange> NameChanges;
+    size_t LeastNames = 0;
+    std::vector<std::vector<DataChange>> Data; // per file
+    std::vector<size_t> Durable;               // per file: data changes on the disk
+};
+
+PowerLossModel::PowerLossModel(std::vector<JournalRecord> journal, const DiskImage& before,
+                               std::map<AnsiString, AnsiString> shortcuts)
+    : journal_(std::move(journal)), before_(before)
+{
+    for (auto& [path, bytes] : shortcuts)
+        shortcuts_[Key(path)] = bytes;
+}
+
+PowerLossModel::Walk PowerLossModel::WalkTo(size_t point) const
+{
+    Walk w;
+    auto newFile = [&](std::vector<DataChange> data, size_t durable) {
+        w.Data.push_back(std::move(data));
+        w.Durable.push_back(durable);
+        return w.Data.size() - 1;
+    };
+    for (const AnsiString& folder : before_.Folders)
+        w.Start.AddFolderAndParents(folder);
+    for (const auto& [path, bytes] : before_.Files) {
+        w.Start.Files[Key(path)] = {path, newFile({{false, 0, bytes}}, 1)};
+        w.Start.AddFolderAndParents(ExtractFileDir(path));
+    }
+    Names live = w.Start;
+    std::vector<size_t> lastTouch; // per file: the changes of names up to its last one
+    for (size_t i = 0; i < point && i < journal_.size(); ++i) {
+        const JournalRecord& r = journal_[i];
+        if (std::optional<NameKind> kind = NameKindOf(r.Kind)) {
+            NameChange c{*kind, r.Path, r.Other};
+            if (*kind == NameKind::Create) {
+                std::vector<DataChange> data;
+                if (r.Kind == "copy") { // a copy made by the system: from Path to Other
+                    const Entry* from = live.Find(r.Path);
+                    if (!from)
+                        continue;
+                    AnsiString bytes;
+                    for (const DataChange& d : w.Data[from->File])
+                        ApplyData(bytes, d, d.Data.size());
+                    data.push_back({false, 0, bytes});
+                    c.Path = r.Other;
+                } else if (r.Kind == "shortcut") {
+                    auto it = shortcuts_.find(Key(r.Path));
+                    if (it != shortcuts_.end())
+                        data.push_back({false, 0, it->second});
+                }
+                c.NewFile = newFile(std::move(data), 0);
+            }
+            w.NameChanges.push_back(c);
+            for (size_t file : live.Apply(c)) {
+                lastTouch.resize(w.Data.size(), 0);
+                lastTouch[file] = w.NameChanges.size();
+            }
+            continue;
+        }
+        const Entry* entry = live.Find(r.Path);
+        if (!entry)
+            continue;
+        const size_t file = entry->File;
+        if (r.Kind == "write")
+            w.Data[file].push_back({false, r.Offset, r.Data});
+        else if (r.Kind == "size")
+            w.Data[file].push_back({true, r.Offset, {}});
+        else if (r.Kind == "flush") {
+            w.Durable[file] = w.Data[file].size();
+            lastTouch.resize(w.Data.size(), 0);
+            w.LeastNames = std::max(w.LeastNames, lastTouch[file]);
+        }
+    }
+    return w;
+}
+
+std::vector<size_t> PowerLossModel::FlushPoints() const
+{
+    std::vector<size_t> points;
+    for (size_t i = 0; i < journal_.size(); ++i)
+        if (journal_[i].Kind == "flush")
+            points.push_back(i);
+    return points;
+}
+
+std::pair<size_t, size_t> PowerLossModel::NameRange(size_t point) const
+{
+    const Walk w = WalkTo(point);
+    return {w.LeastNames, w.NameChanges.size()};
+}
+
+PowerLoss PowerLossModel::Harshest(size_t point, bool keepNames) const
+{
+    const auto [least, most] = NameRange(point);
+    return {point, keepNames ? most : least};
+}
+
+PowerLoss PowerLossModel::Intact(size_t point) const
+{
+    const Walk w = WalkTo(point);
+    PowerLoss loss{point, w.NameChanges.size()};
+    for (size_t file = 0; file < w.Data.size(); ++file)
+        loss.Kept[file] = w.Data[file].size() - w.Durable[file];
+    return loss;
+}
+
+PowerLoss PowerLossModel::Random(size_t point, std::mt19937& random) const
+{
+    const Walk w = WalkTo(point);
+    PowerLoss loss{point, std::uniform_int_distribution<size_t>(w.LeastNames, w.NameChanges.size())(random)};
+    for (size_t file = 0; file < w.Data.size(); ++file) {
+        const size_t open = w.Data[file].size() - w.Durable[file];
+        if (open == 0)
+            continue;
+        const size_t kept = std::uniform_int_distribution<size_t>(0, open)(random);
+        loss.Kept[file] = kept;
+        const DataChange& next = w.Data[file][std::min(w.Durable[file] + kept, w.Data[file].size() - 1)];
+        if (kept < open && !loss.TornFile && !next.IsSize && next.Data.size() > 1 && random() % 2) {
+            loss.TornFile = file;
+            loss.TornBytes = std::uniform_int_distribution<size_t>(1, next.Data.size() - 1)(random);
+        }
+    }
+    return loss;
+}
+
+DiskImage PowerLossModel::After(const PowerLoss& loss) const
+{
+    const Walk w = WalkTo(loss.Point);
+    Names names = w.Start;
+    for (size_t i = 0; i < loss.Names && i < w.NameChanges.size(); ++i)
+        names.Apply(w.NameChanges[i]);
+    DiskImage image;
+    for (const auto& [key, name] : names.Folders)
+        image.Folders.insert(name);
+    for (const auto& [key, entry] : names.Files) {
+        const std::vector<DataChange>& data = w.Data[entry.File];
+        auto kept = loss.Kept.find(entry.File);
+        const size_t upTo = std::min(data.size(), w.Durable[entry.File] + (kept == loss.Kept.end() ? 0 : kept->second));
+        AnsiString bytes;
+        for (size_t i = 0; i < upTo; ++i)
+            ApplyData(bytes, data[i], data[i].Data.size());
+        if (loss.TornFile == entry.File && upTo < data.size())
+            ApplyData(bytes, data[upTo], std::min(loss.TornBytes, data[upTo].Data.size()));
+        image.Files[entry.Name] = bytes;
+    }
+    return image;
+}
