@@ -156,12 +156,9 @@ void CountChange(const char* kind, const AnsiString& path)
         PauseWhileFileExists(s.PauseFile);
 }
 
-// Writes, sizes and opens for writing change no name; they get records of
-// their own or none.
-bool ChangesAName(const char* kind)
-{
-    return strcmp(kind, "write") != 0 && strcmp(kind, "size") != 0 && strcmp(kind, "open") != 0;
-}
+// An open for writing changes no name (writes and sizes have entry points
+// and records of their own).
+bool ChangesAName(const char* kind) { return strcmp(kind, "open") != 0; }
 
 } // namespace
 

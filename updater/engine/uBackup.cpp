@@ -59,19 +59,6 @@ AnsiString DriveOf(const AnsiString& path)
     return path;
 }
 
-bool IsSelected(const ContainerEntry& entry)
-{
-    switch (entry.ItemKind) {
-    case ikBinDiff:
-    case ikDbDiff:
-    case ikAddRepl:
-        return true;
-    case ikAddRepm:
-        return entry.DiffSum == uint32_t(Cfg.Variant()) + 1;
-    default:
-        return false;
-    }
-}
 
 int64_t SizeOfFile(const AnsiString& path)
 {
@@ -204,6 +191,20 @@ bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& 
 }
 
 } // namespace
+
+bool IsSelected(const ContainerEntry& entry)
+{
+    switch (entry.ItemKind) {
+    case ikBinDiff:
+    case ikDbDiff:
+    case ikAddRepl:
+        return true;
+    case ikAddRepm:
+        return entry.DiffSum == uint32_t(Cfg.Variant()) + 1;
+    default:
+        return false;
+    }
+}
 
 bool BackupBeforeChanges(UpdateJob& job)
 {

@@ -6,6 +6,10 @@
 // the run's recovery file and leave it open in the job's RecoveryStream.
 #include "updater/engine/uExecutor.h"
 
+// An entry whose file the run changes: a patch, a whole file, or the
+// installation's own variant of a file.
+bool IsSelected(const ContainerEntry& entry);
+
 // The free space that the backup leaves for the run besides its own needs.
 inline constexpr uint64_t BackupReserveBytes = uint64_t(4) << 20;
 

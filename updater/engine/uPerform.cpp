@@ -8,6 +8,7 @@
 #include "updater/engine/RunLog.h"
 #include "updater/engine/Ucrlnk.h"
 #include "updater/engine/Uroutines.h"
+#include "updater/engine/uBackup.h"
 #include "updater/engine/uFlushResults.h"
 #include "updater/engine/uFolderTree.h"
 #include "updater/engine/uPatch.h"
@@ -155,21 +156,10 @@ std::vector<PayloadRef> InflationPlan(const UpdateJob& job)
 {
     std::vector<PayloadRef> plan;
     for (const ContainerEntry& entry : job.EntryList) {
-        switch (entry.ItemKind) {
-        case ikBinDiff:
-        case ikDbDiff:
-            plan.push_back({entry.PayloadPos(), entry.DiffSize});
-            break;
-        case ikAddRepm:
-            if (entry.DiffSum != uint32_t(Cfg.Variant()) + 1)
-                break;
-            [[fallthrough]];
-        case ikAddRepl:
-            plan.push_back({entry.PayloadPos(), entry.DstSize});
-            break;
-        default:
-            break;
-        }
+        if (!IsSelected(entry))
+            continue;
+        const bool patch = entry.ItemKind == ikBinDiff || entry.ItemKind == ikDbDiff;
+        plan.push_back({entry.PayloadPos(), patch ? entry.DiffSize : entry.DstSize});
     }
     return plan;
 }

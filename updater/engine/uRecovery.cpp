@@ -573,20 +573,28 @@ void FlushRecoveryLines(TFileStream& stream)
         throw EWriteError(FormatText2(1214, stream.FileName(), SysErrorMessage(GetLastError())));
 }
 
-void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup, LineFlush flush)
+namespace {
+
+void WriteBackupLine(TFileStream& stream, const AnsiString& target, const AnsiString& backup, LineFlush flush,
+                     bool flushBackup)
 {
     if (target.find(Separator) != AnsiString::npos)
         throw EWriteError(FormatText1(1216, target));
-    if (!FlushFileToDisk(backup))
+    if (flushBackup && !FlushFileToDisk(backup))
         throw EWriteError(FormatText2(1218, backup, SysErrorMessage(GetLastError())));
     WriteRecoveryLine(stream, "BF" + target + Separator + backup, flush);
 }
 
+} // namespace
+
+void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup, LineFlush flush)
+{
+    WriteBackupLine(stream, target, backup, flush, true);
+}
+
 void RecordBackupLink(TFileStream& stream, const AnsiString& target, const AnsiString& backup)
 {
-    if (target.find(Separator) != AnsiString::npos)
-        throw EWriteError(FormatText1(1216, target));
-    WriteRecoveryLine(stream, "BF" + target + Separator + backup, LineFlush::Batched);
+    WriteBackupLine(stream, target, backup, LineFlush::Batched, false);
 }
 
 void RecordNewFile(TFileStream& stream, const AnsiString& file, LineFlush flush)

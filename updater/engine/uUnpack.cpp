@@ -87,6 +87,32 @@ private:
     bool ended_ = false;
 };
 
+enum class PayloadEnd { Whole, Short, Stopped };
+
+// The payload of the container in, inflated in pieces of at most
+// OutputChunk bytes, the same on either thread: each piece goes into the
+// buffer take() gives (null: stop here) and is handed on by give(n); n is 0
+// once when the stream ends before its size. Raises InflateFault.
+template <class Take, class Give>
+PayloadEnd InflatePayload(TFileStream& in, std::vector<unsigned char>& input, const PayloadRef& payload, Take take,
+                          Give give)
+{
+    in.SetPosition(payload.Position);
+    Inflater inflater(in, input);
+    for (uint32_t remaining = payload.Size; remaining > 0;) {
+        unsigned char* buffer = take();
+        if (!buffer)
+            return PayloadEnd::Stopped;
+        const size_t n = inflater.Read(buffer, std::min<size_t>(remaining, OutputChunk));
+        give(n);
+        if (n == 0)
+            return PayloadEnd::Short;
+        remaining -= uint32_t(n);
+    }
+    inflater.ExpectEnd();
+    return PayloadEnd::Whole;
+}
+
 } // namespace
 
 // The second thread: inflates the planned payloads in order into a ring
@@ -185,28 +211,24 @@ private:
             size_t slot = 0;
             bool holding = false;
             try {
-                in_.SetPosition(payload.Position);
-                Inflater inflater(in_, input);
-                uint32_t remaining = payload.Size;
-                bool cut = false;
-                while (remaining > 0) {
-                    if (!Acquire(slot))
-                        return;
-                    holding = true;
-                    size_t n = inflater.Read(slots_[slot].data(), std::min<size_t>(remaining, OutputChunk));
-                    if (n == 0) {
-                        Release({Piece::Data, slot, 0, {}});
+                const PayloadEnd end = InflatePayload(
+                    in_, input, payload,
+                    [&]() -> unsigned char* {
+                        if (!Acquire(slot))
+                            return nullptr;
+                        holding = true;
+                        return slots_[slot].data();
+                    },
+                    [&](size_t n) {
                         holding = false;
-                        cut = true;
-                        break;
-                    }
-                    holding = false;
-                    Push({Piece::Data, slot, n, {}});
-                    remaining -= uint32_t(n);
-                }
-                if (!cut)
-                    inflater.ExpectEnd();
-                Push({cut ? Piece::Short : Piece::End, 0, 0, {}});
+                        if (n == 0)
+                            Release({Piece::Data, slot, 0, {}});
+                        else
+                            Push({Piece::Data, slot, n, {}});
+                    });
+                if (end == PayloadEnd::Stopped)
+                    return;
+                Push({end == PayloadEnd::Short ? Piece::Short : Piece::End, 0, 0, {}});
             } catch (const InflateFault& fault) {
                 if (holding)
                     Release({Piece::Data, slot, 0, {}});
@@ -297,8 +319,6 @@ bool InflateEntryToStream(UpdateJob& job, TFileStream& out, uint32_t position, u
     }
     // Asked out of the planned order: from here on on this thread alone.
     job.Ahead.reset();
-    TFileStream& container = *job.ContainerStream;
-    container.SetPosition(position);
     // One pair of buffers for the whole run: fresh memory for every item
     // cost more than the inflating itself.
     InflateBuffers& buffers = job.Inflate;
@@ -307,19 +327,13 @@ bool InflateEntryToStream(UpdateJob& job, TFileStream& out, uint32_t position, u
         buffers.Output.resize(OutputChunk);
     }
     try {
-        Inflater inflater(container, buffers.Input);
-        uint32_t remaining = expectedSize;
-        while (remaining > 0) {
-            size_t n = inflater.Read(buffers.Output.data(), std::min<size_t>(remaining, buffers.Output.size()));
-            if (n == 0)
-                break;
-            out.WriteBuffer(buffers.Output.data(), n);
-            remaining -= uint32_t(n);
-        }
-        if (remaining > 0)
-            return false;
-        inflater.ExpectEnd();
-        return true;
+        const PayloadEnd end = InflatePayload(
+            *job.ContainerStream, buffers.Input, {position, expectedSize}, [&] { return buffers.Output.data(); },
+            [&](size_t n) {
+                if (n > 0)
+                    out.WriteBuffer(buffers.Output.data(), n);
+            });
+        return end == PayloadEnd::Whole;
     } catch (const InflateFault& fault) {
         throw EZDecompressionError(FaultText(fault));
     }

@@ -28,7 +28,7 @@ bool InflateEntryToStream(UpdateJob& job, TFileStream& out, uint32_t position, u
 
 // Inflating ahead: a second thread inflates the payloads planned, in their
 // order, while the window's thread writes and checks the item before; at
-// most 16 MB are in flight. InflateEntryToFile takes a payload from it when
+// most 16 MB are in flight. InflateEntryToStream takes a payload from it when
 // it is the next one planned, with the same writes, result and errors as
 // when inflating it itself (an error stays on its item); a payload asked
 // out of order stops the thread, and the rest is inflated on the window's

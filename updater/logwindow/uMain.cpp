@@ -201,10 +201,10 @@ void TFLog::ShowLoggedLines()
         return;
     KillTimer(Handle(), ShowLinesTimer);
     displayHeld_ = false;
-    if (labelHeld_) {
-        labelHeld_ = false;
-        if (Lbl_Nfo->Caption() != heldLabel_)
-            Lbl_Nfo->SetCaption(heldLabel_);
+    if (heldLabel_) {
+        if (Lbl_Nfo->Caption() != *heldLabel_)
+            Lbl_Nfo->SetCaption(*heldLabel_);
+        heldLabel_.reset();
     }
     MeasureLoggedLines();
     LBLog->SetItemIndex(LBLog->Count() - 1);
@@ -268,11 +268,13 @@ void TFLog::SetProgressMax(int max)
 
 void TFLog::StepProgress()
 {
-    if (PB_Total->HandleAllocated())
-        HoldDisplay();
+    if (!PB_Total->HandleAllocated()) {
+        PB_Total->SetPosition(PB_Total->Position() + 1);
+        return;
+    }
+    HoldDisplay();
     PB_Total->SetPosition(PB_Total->Position() + 1);
-    if (PB_Total->HandleAllocated())
-        ShowLoggedLinesWhenDue();
+    ShowLoggedLinesWhenDue();
 }
 
 void TFLog::FillProgress() { PB_Total->SetPosition(PB_Total->Max()); }
@@ -285,7 +287,6 @@ void TFLog::SetFileLabel(const AnsiString& text)
     }
     HoldDisplay();
     heldLabel_ = text;
-    labelHeld_ = true;
     ShowLoggedLinesWhenDue();
 }
 

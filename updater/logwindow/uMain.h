@@ -15,6 +15,7 @@
 #include "updater/engine/uExecutor.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Style of a shown line, kept as the line's value in the list.
@@ -86,8 +87,7 @@ private:
     };
     BulletCell bulletCells_[2][4];
     bool displayHeld_ = false;
-    bool labelHeld_ = false;
-    AnsiString heldLabel_;
+    std::optional<AnsiString> heldLabel_;
     DWORD linesShownAt_ = 0;
     int linesMeasured_ = 0; // the lines before it widened the list's scroll width
 
