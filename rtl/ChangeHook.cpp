@@ -106,6 +106,18 @@ public:
 
     bool Active() const { return file_ != INVALID_HANDLE_VALUE; }
 
+    void Reopen(const WideString& name)
+    {
+        EnterCriticalSection(&lock_);
+        if (Active())
+            CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+        if (!name.empty())
+            file_ = CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        LeaveCriticalSection(&lock_);
+    }
+
     void Record(const char* kind, const AnsiString& path, const AnsiString& other, int64_t offset,
                 const void* data = nullptr, unsigned long count = 0)
     {
@@ -125,9 +137,7 @@ private:
     explicit Journal(const WideString& name)
     {
         InitializeCriticalSection(&lock_);
-        if (!name.empty())
-            file_ = CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        Reopen(name);
     }
 
     HANDLE file_ = INVALID_HANDLE_VALUE;
@@ -199,5 +209,7 @@ void BeforeFileSize(const AnsiString& path, void* file)
 }
 
 void AfterFileFlush(const AnsiString& path) { Journal::Instance().Record("flush", path, "", 0); }
+
+void SetDiskJournal(const AnsiString& file) { Journal::Instance().Reopen(ToWide(file)); }
 
 #endif

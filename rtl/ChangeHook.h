@@ -19,8 +19,10 @@
 //                          the middle of a run;
 //   QIR_DISK_JOURNAL=<file> every change that reaches the disk is appended
 //                          to the file, in the order the program asks for
-//                          them: names (create, rename, delete, link, folder
-//                          made or removed, attribute, shortcut, copy), each
+//                          them: names (create, rename, rename-through: a
+//                          rename that returns once it is on the disk,
+//                          delete, link, folder made or removed, attribute,
+//                          shortcut, copy), each
 //                          write with its offset and bytes, each new size and
 //                          each flush (FlushFileBuffers). The tests rebuild
 //                          from it what a power loss could leave;
@@ -50,6 +52,9 @@ bool BeforeFileWrite(const AnsiString& path, void* file, const void* data, unsig
 void BeforeFileSize(const AnsiString& path, void* file);
 // What was written to the file has reached the disk.
 void AfterFileFlush(const AnsiString& path);
+// A test that journals its own process: from now on the journal goes to
+// file (empty: no journal), in place of QIR_DISK_JOURNAL's.
+void SetDiskJournal(const AnsiString& file);
 #else
 inline void BeforeFileChange(const char*, const AnsiString&) {}
 inline void BeforeFileChange(const char*, const AnsiString&, const AnsiString&) {}

@@ -29,6 +29,28 @@ bool RenameFile(const AnsiString& from, const AnsiString& to)
     return MoveFileW(ToWide(from).c_str(), ToWide(to).c_str()) != 0;
 }
 
+bool ReplaceFileDurably(const AnsiString& from, const AnsiString& to)
+{
+    BeforeFileChange("rename-through", from, to);
+    return MoveFileExW(ToWide(from).c_str(), ToWide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool FlushFileToDisk(const AnsiString& path)
+{
+    HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = FlushFileBuffers(h) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (ok)
+        AfterFileFlush(path);
+    SetLastError(error);
+    return ok;
+}
+
 bool CreateDir(const AnsiString& name)
 {
     BeforeFileChange("mkdir", name);

@@ -10,6 +10,14 @@ bool FileExists(const AnsiString& name);       // a file, not a folder
 bool DirectoryExists(const AnsiString& name);
 bool DeleteFile(const AnsiString& name);
 bool RenameFile(const AnsiString& from, const AnsiString& to);
+// from takes the name to, replacing a file of that name in one step, and the
+// call returns once the change of names is on the disk
+// (MOVEFILE_WRITE_THROUGH): under to there is always either the old file or
+// the whole new one. False when Windows refuses (the last error says why).
+bool ReplaceFileDurably(const AnsiString& from, const AnsiString& to);
+// Waits until what was written to the file is on the disk; false when it
+// cannot (the last error says why).
+bool FlushFileToDisk(const AnsiString& path);
 bool CreateDir(const AnsiString& name);
 bool RemoveDir(const AnsiString& name);
 bool ForceDirectories(const AnsiString& name);

@@ -142,7 +142,8 @@ std::optional<NameKind> NameKindOf(const AnsiString& kind)
 {
     static const std::map<AnsiString, NameKind> kinds = {
         {"create", NameKind::Create}, {"shortcut", NameKind::Create}, {"copy", NameKind::Create},
-        {"delete", NameKind::Delete}, {"rename", NameKind::Rename},   {"mkdir", NameKind::Mkdir},
+        {"delete", NameKind::Delete}, {"rename", NameKind::Rename},   {"rename-through", NameKind::Rename},
+        {"mkdir", NameKind::Mkdir},
         {"rmdir", NameKind::Rmdir},   {"link", NameKind::Link},
     };
     auto it = kinds.find(kind);

@@ -547,21 +547,6 @@ bool Replay::Run()
 
 } // namespace
 
-bool FlushFileToDisk(const AnsiString& path)
-{
-    HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = FlushFileBuffers(h) != 0;
-    const DWORD error = GetLastError();
-    CloseHandle(h);
-    if (ok)
-        AfterFileFlush(path);
-    SetLastError(error);
-    return ok;
-}
-
 std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName)
 {
     return std::make_unique<TFileStream>(fileName, fmCreate | fmShareExclusive);

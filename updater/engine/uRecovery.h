@@ -105,9 +105,6 @@ std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName);
 enum class LineFlush { Now, Batched };
 void FlushRecoveryLines(TFileStream& stream);
 
-// Waits until what was written to the file is on the disk, with the
-// changes of names before it; false when it cannot.
-bool FlushFileToDisk(const AnsiString& path);
 
 // "BF" target|backup: the backup copy is flushed to the disk first.
 void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup,
