@@ -1,9 +1,11 @@
 #include "datafiles/Dcfg.h"
 
+#include "datafiles/Dnewcopy.h"
 #include "datafiles/Dsfile.h"
 #include "datafiles/Rdwr_cfg.h"
 #include "messages/Utslang.h"
 #include "messages/Zmsg.h"
+#include "rtl/FileUtils.h"
 #include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
@@ -65,15 +67,31 @@ void WriteCfg(const AnsiString& path)
         if (Cfg.Texts[i].size() > s_Cfg::MaxTextLen)
             SetError(FillPlaceholders(LoadLangResource(1220), {path, IntToStr(i), IntToStr(s_Cfg::MaxTextLen)}), 0);
 
+    AnsiString bytes(reinterpret_cast<const char*>(Cfg.Block), s_Cfg::BlockSize);
+    for (const AnsiString& text : Cfg.Texts)
+        bytes += LeBytes(text.size(), 2) + text;
+    // The file must exist. When it is longer than the new content, its
+    // remaining bytes stay behind it, as a write in place would leave them.
     SFile file(path, zfm_ReadWrite);
-    std::vector<char> buffer(Cfg.Block, Cfg.Block + s_Cfg::BlockSize);
-    for (const AnsiString& text : Cfg.Texts) {
-        const AnsiString length = LeBytes(text.size(), 2);
-        buffer.insert(buffer.end(), length.begin(), length.end());
-        buffer.insert(buffer.end(), text.begin(), text.end());
+    const AnsiString physical = file.Name();
+    {
+        SFile copy(NewCopyOf(physical), zfm_Create);
+        try {
+            copy.SWrite(bytes.data(), int(bytes.size()));
+            if (file.Size() > bytes.size()) {
+                file.Seek(uint32_t(bytes.size()));
+                std::vector<char> piece(64 * 1024);
+                for (int got; (got = file.SRead(piece.data(), int(piece.size()))) > 0;)
+                    copy.SWrite(piece.data(), got);
+            }
+        } catch (...) {
+            copy.XClose();
+            DeleteFile(copy.Name());
+            throw;
+        }
     }
-    file.Seek(uint32_t(0));
-    file.SWrite(buffer.data(), int(buffer.size()));
+    file.XClose();
+    PutNewCopyInPlace(physical);
 }
 
 void WriteCfg() { WriteCfg(CfgLogicalName); }

@@ -1,5 +1,6 @@
 #include "datafiles/Dsfile.h"
 
+#include "datafiles/Dnewcopy.h"
 #include "datafiles/Dpath.h"
 #include "messages/Zmsg.h"
 #include "rtl/ChangeHook.h"
@@ -227,6 +228,14 @@ void SFile::Flush()
     AfterFileFlush(name_);
 }
 
+void SFile::SetSize(uint32_t size)
+{
+    Seek(size);
+    BeforeFileSize(name_, Handle());
+    if (!SetEndOfFile(Handle()))
+        RaiseWin(name_, GetLastError());
+}
+
 uint64_t SFile::Size() const
 {
     LARGE_INTEGER size{};
@@ -247,9 +256,7 @@ void SFile::CopyTo(const AnsiString& target)
     FlushWriteBuffer();
     unsigned long position = Tell();
     handle_.Close();
-    BeforeFileChange("copy", name_, physical);
-    if (!CopyFileW(ToWide(name_).c_str(), ToWide(physical).c_str(), FALSE))
-        RaiseWin(name_ + "=>" + physical, GetLastError());
+    CopyOntoFile(name_, physical);
     XOpen(position);
 }
 

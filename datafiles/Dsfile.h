@@ -72,7 +72,10 @@ public:
     void Seek(uint32_t position);
     void Seek(int32_t distance, unsigned long origin); // 0 start, 1 current, 2 end
     unsigned long Tell();
+    // Waits until what was written is on the disk (raises 99 when it cannot).
     void Flush();
+    // The file ends at size (cut or made longer); the position goes there.
+    void SetSize(uint32_t size);
     bool ReOpen(unsigned long access);
     // Copies the whole file to target; the object stays on its own file.
     void CopyTo(const AnsiString& target);

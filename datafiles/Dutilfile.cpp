@@ -2,6 +2,7 @@
 // measuring and compacting; a simple file of texts as a text file.
 #include "datafiles/Dutilfile.h"
 
+#include "datafiles/Dnewcopy.h"
 #include "datafiles/Dpath.h"
 #include "datafiles/Dsfile.h"
 #include "datafiles/Dwfile.h"
@@ -15,8 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-std::function<bool(CompressStep)> CompressFault;
 
 namespace {
 
@@ -85,9 +84,16 @@ struct BrokenChain {
 bool creat_bf(const AnsiString& name, int n, const char* ver)
 {
     CheckFileCount(name, n);
+    AnsiString copy;
     try {
+        // The new file is made beside an existing one, which it replaces
+        // whole once the user agrees, or not at all.
+        const AnsiString real = GetRealName(name);
+        if (FileExists(real) && (!SFileAsk || !SFileAsk(real, 1)))
+            SetError(real, 999);
+        copy = NewCopyOf(real);
         {
-            SFile file(name, zfm_CreateAsk);
+            SFile file(copy, zfm_Create);
             ChunkWriter out(file);
             const uint32_t count = uint32_t(n);
             out.PutU32(16 * count + 8);
@@ -101,12 +107,16 @@ bool creat_bf(const AnsiString& name, int n, const char* ver)
             out.Flush();
         }
         if (ver) {
-            WFile file(name);
+            WFile file(copy);
             file.ChangeVersion(ver);
             file.WClose();
         }
+        PutNewCopyInPlace(real);
     } catch (...) {
-        OutSystemError(name);
+        const DWORD code = GetLastError();
+        if (!copy.empty())
+            DeleteFile(copy);
+        RaiseSystemAfter(code, name);
     }
     return false;
 }
@@ -295,16 +305,54 @@ void WriteCompacted(WFile& f, const AnsiString& tmp)
 
 } // namespace
 
+namespace {
+
+// Every logical file of the composite file reads to its end record.
+bool IsWholeCompositeFile(const AnsiString& physical)
+{
+    try {
+        WFile f(physical, true);
+        if (uint64_t(f.FileLen) > f.File->Size() || LogInfoAdr(f.FileCount) > f.FileLen)
+            return false;
+        WRec rec;
+        for (uint32_t i = 0; i < f.FileCount; ++i) {
+            f.WOpen_file(i);
+            while (f.WRead(&rec)) {
+            }
+            if (!rec.IsEof())
+                return false;
+        }
+        f.WClose();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A compaction broken off between the removal of the original and the
+// rename of its copy (as the library once did it) leaves the data only in
+// the copy: a whole one goes back under the original's name.
+void PutBackLeftoverCopy(const AnsiString& physical)
+{
+    const AnsiString copy = NewCopyOf(physical);
+    if (!FileExists(physical) && FileExists(copy) && IsWholeCompositeFile(copy) &&
+        !ReplaceFileDurably(copy, physical))
+        OutSystemError(copy + "=>" + physical);
+}
+
+} // namespace
+
 bool compress_bf(const AnsiString& name, int threshold)
 {
+    PutBackLeftoverCopy(GetRealName(name));
     if (def_unused(name) < threshold)
         return false;
     AnsiString real, tmp;
     try {
         WFile f(name);
         real = f.Name;
-        tmp = real + CompressSuffix;
-        DeleteFile(tmp); // a leftover of a compaction that failed
+        tmp = NewCopyOf(real);
+        DeleteFile(tmp); // a leftover of a compaction that failed; the original is here
         WriteCompacted(f, tmp);
         f.WClose();
     } catch (const BrokenChain& broken) {
@@ -317,23 +365,8 @@ bool compress_bf(const AnsiString& name, int threshold)
             DeleteFile(tmp);
         RaiseSystemAfter(code, name);
     }
-
-    // Until the original is gone it is the file; once it is gone, the
-    // compacted copy is the only copy and stays, under one name or the other.
-    auto refused = [](CompressStep step) {
-        if (!CompressFault || !CompressFault(step))
-            return false;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return true;
-    };
-    if (refused(CompressStep::DeleteOriginal) || !DeleteFile(real)) {
-        const DWORD code = GetLastError();
-        DeleteFile(tmp);
-        RaiseSystemAfter(code, real);
-    }
-    if (refused(CompressStep::Rename) || !RenameFile(tmp, real))
-        OutSystemError(tmp + "=>" + real);
-    DeleteFile(tmp);
+    // The compacted copy takes the original's place in one step.
+    PutNewCopyInPlace(real);
     return false;
 }
 
@@ -343,25 +376,29 @@ bool WfSf(const AnsiString& src, const AnsiString& dst)
     const AnsiString from = GetRealName(src), to = GetRealName(dst);
     if (SameText(ExpandFileName(from), ExpandFileName(to)))
         SetError("Файл " + to + " совпадает с исходным файлом " + from, 0);
+    const AnsiString copy = NewCopyOf(to);
     try {
-        // The source is opened first: a missing one leaves the destination.
-        WFile in(src, zfm_Read);
-        if (FileExists(to))
-            DeleteFile(to);
-        SFile file(dst, zfm_CreateAsk);
-        ChunkWriter out(file);
-        WRec rec;
-        while (in.WRead(&rec)) {
-            // The record holds the text behind its u16 length; a shorter
-            // record holds no text and gives an empty line.
-            if (rec.len > 2)
-                out.Put(rec.data + 2, rec.len - 2u);
-            out.Put("\r\n", 2);
+        {
+            // The source is opened first: a missing one leaves the destination.
+            WFile in(src, zfm_Read);
+            SFile file(copy, zfm_Create);
+            ChunkWriter out(file);
+            WRec rec;
+            while (in.WRead(&rec)) {
+                // The record holds the text behind its u16 length; a shorter
+                // record holds no text and gives an empty line.
+                if (rec.len > 2)
+                    out.Put(rec.data + 2, rec.len - 2u);
+                out.Put("\r\n", 2);
+            }
+            out.Flush();
+            in.WClose();
         }
-        out.Flush();
-        in.WClose();
+        PutNewCopyInPlace(to);
     } catch (...) {
-        OutSystemError(src);
+        const DWORD code = GetLastError();
+        DeleteFile(copy);
+        RaiseSystemAfter(code, src);
     }
     return false;
 }

@@ -13,11 +13,10 @@
 // File names: the configuration folder, a copy by logical names, the bare
 // name of a file, a text made into a file name, and the name of a data file
 // after a package record.
+#include "datafiles/Dnewcopy.h"
 #include "datafiles/NameFileRecords.h"
 #include "messages/DocTypes.h"
 #include "rtl/AnsiString.h"
-
-#include <functional>
 
 class WFile;
 
@@ -53,24 +52,23 @@ bool bBF_Fragmented(const AnsiString& name);
 // live chains of every logical file, one behind another, every next field
 // EmptyAdr. A live record whose next field leads outside the file is kept
 // and the chain read on behind it; any other damaged chain ends the
-// compaction with the reader's error and leaves the file as it was. When
-// the original cannot be deleted it stays; when the compacted copy cannot
-// take its name it stays as name + "$". Both raise message 99.
+// compaction with the reader's error and leaves the file as it was. The
+// compacted copy is written as name + "$" and takes the file's place in one
+// durable step (datafiles/Dnewcopy.h): under the name there is always the
+// old file or the whole compacted one; when Windows refuses the step, the
+// file stays and message 99 is raised. Where the file is missing and a
+// whole composite file "$" lies beside it (a compaction broken off by an
+// older version of the library), that copy first goes back under the
+// file's name.
 bool compress_bf(const AnsiString& name, int threshold);
 // The simple file src of text records as the text file dst: each record's
 // text and CR LF (a record too short to be a text: an empty line). dst may
-// not be src.
+// not be src. The text is written as dst + "$" and takes dst's place in
+// one durable step.
 bool WfSf(const AnsiString& src, const AnsiString& dst);
 
 // The compaction's temporary file: the physical name with this appended.
-inline constexpr const char* CompressSuffix = "$";
-
-// A test's stand-in for the system refusing the compaction's last steps:
-// asked before the original is deleted and before the compacted copy takes
-// its name; true fails that step as if Windows had refused it
-// (ERROR_ACCESS_DENIED). Empty in the program.
-enum class CompressStep { DeleteOriginal, Rename };
-extern std::function<bool(CompressStep step)> CompressFault;
+inline constexpr const char* CompressSuffix = NewCopySuffix;
 
 // --- file names ---
 

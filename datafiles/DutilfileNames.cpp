@@ -1,10 +1,10 @@
 // File names: the configuration folder, a copy by logical names, the bare
 // name of a file, a text made into a file name and a data file's name.
+#include "datafiles/Dnewcopy.h"
 #include "datafiles/Dpath.h"
 #include "datafiles/Dutilfile.h"
 #include "datafiles/NameFileChars.h"
 #include "messages/Zmsg.h"
-#include "rtl/ChangeHook.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/ShowMessage.h"
@@ -32,10 +32,7 @@ AnsiString GetDirCfg() { return GetDirCfgOf(ModuleFileName()); }
 
 void DCopyFile(const AnsiString& src, const AnsiString& dst)
 {
-    const AnsiString from = GetRealName(src), to = GetRealName(dst);
-    BeforeFileChange("copy", from, to);
-    if (!CopyFileW(ToWide(from).c_str(), ToWide(to).c_str(), FALSE))
-        OutSystemError(from + "=>" + to);
+    CopyOntoFile(GetRealName(src), GetRealName(dst));
 }
 
 AnsiString GetClearNameFile(const AnsiString& name)

@@ -59,6 +59,7 @@ void WFile::CreatWFile(const AnsiString& name, ZFileMode mode, char access)
         Name = File->Name();
         FileCount = 1;
         if (mode != zfm_CreateAsk && mode != zfm_Create) {
+            FinishPendingAtOpen();
             uint64_t size = File->Size();
             if (size > MaxFileSize)
                 SetError("Файл " + Name + " длиннее 4 ГБ", 0);
@@ -75,6 +76,7 @@ void WFile::CreatWFile(const AnsiString& name, ZFileMode mode, char access)
     Mode = access == 1 ? zfm_Read : access == 2 ? zfm_ShareReadWrite : zfm_ReadWrite;
     File = std::make_unique<SFile>(name, Mode);
     Name = File->Name();
+    FinishPendingAtOpen();
     ReadHeader(false);
     FILETIME accessed, written;
     GetFileTime(File->Handle(), &CreationTime, &accessed, &written);

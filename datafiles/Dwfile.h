@@ -30,12 +30,14 @@
 // pending rewrite instead of committing it.
 #include "datafiles/Drec.h"
 #include "datafiles/Dsfile.h"
+#include "datafiles/DwfilePending.h"
 #include "datafiles/Usqirver.h"
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <windows.h>
 
@@ -284,6 +286,7 @@ private:
     uint32_t ReplaceRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec);
     uint32_t InsertRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec);
     void GroupRec(WEdit op, int n, uint32_t adr1, uint32_t adr2, WRec* rec);
+    unsigned long EditInPlace(WEdit op, int n, uint32_t a1, uint32_t a2, WRec* rec);
 
     // Append helpers (DwfileAppend.cpp).
     struct ChainEnd {
@@ -297,6 +300,58 @@ private:
     void Commit(uint32_t n);
     void DropRewrite();
     void ReleaseAll();
+
+    // --- a change in place (DwfileChange.cpp) ---
+    //
+    // Every operation that changes bytes the readers follow (a next field,
+    // Start, Len, FileLen, an end record, a record's data) runs as one
+    // change: its new records go behind FileLen at once, where nothing refers
+    // to them, and its writes in place are gathered and made together when
+    // the outermost operation ends, through a block behind the file's end
+    // (datafiles/DwfilePending.h) that the next opening carries out should a
+    // power loss come in between. A failure before the block is on the disk
+    // leaves the file and this object as they were.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(WFile& file) : file_(file) { file_.BeginChange(); }
+        ~ChangeScope()
+        {
+            if (!done_)
+                file_.AbandonChange();
+        }
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+        void Done()
+        {
+            done_ = true;
+            file_.EndChange();
+        }
+
+    private:
+        WFile& file_;
+        bool done_ = false;
+    };
+    struct OpenChange {
+        PendingChange Pending;
+        uint32_t FileLen = 0;       // before the change: its new records lie behind it
+        std::vector<LogInfo> Table; // before the change
+    };
+    void BeginChange();
+    void EndChange();
+    void AbandonChange();
+    // count bytes at a position: gathered into the change under way, or,
+    // behind the FileLen it started from (new records), written at once.
+    void PutInPlace(uint64_t at, const void* data, size_t count);
+    // The bytes at a position as the change under way leaves them.
+    int ReadInPlace(uint64_t at, void* data, int count);
+    void CarryOut(const FoundChange& found);
+    void FinishUnfinished();
+    void FinishPendingAtOpen();
+    void CutBehindEndRecord();
+    std::optional<OpenChange> change_;
+    int changeDepth_ = 0;
+    bool cutPending_ = false;                // a block was cut off; the cut is not on the disk yet
+    std::optional<FoundChange> unfinished_; // a block on the disk whose writes failed
 
     // Records visited since the chain's start: a chain visiting more than
     // the file can hold runs in a circle.

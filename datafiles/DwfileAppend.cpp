@@ -3,6 +3,7 @@
 #include "datafiles/Dwfile.h"
 
 #include "messages/Zmsg.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
 // The last live record of logical file n and where the chain goes on behind
@@ -42,7 +43,6 @@ void WFile::LinkAppended(int n, const ChainEnd& at, uint32_t total, uint32_t las
         start = LogTable[size_t(n)].Start;
     }
     PutLogEntry(n, start, LogTable[size_t(n)].Len + total);
-    File->Flush();
 }
 
 void WFile::WWriteAppend(WRec* rec)
@@ -59,21 +59,29 @@ void WFile::WWriteAppend(WRec* rec)
         PutRecord(*File, rec->kind, EmptyAdr, rec->len, rec->data);
     } else {
         // A record behind the end record would never be read: it takes the
-        // end record's place, and a new end record goes behind it first, so
-        // that the stream ends with one whatever fails.
+        // end record's place, and a new end record goes behind it, both in
+        // one change.
+        ChangeScope change(*this);
         CheckEndRecord();
         const uint32_t at = uint32_t(File->Tell());
-        File->Seek(at + size);
-        File->SWrite(BF_eof, LenEof);
-        File->Seek(at);
-        PutRecord(*File, rec->kind, EmptyAdr, rec->len, rec->data);
+        PutInPlace(uint64_t(at) + size, BF_eof, LenEof);
+        unsigned char prefix[LenPrefix];
+        EncodePrefix(*rec, prefix);
+        SetLeU32(prefix + OfsPrefixNext, EmptyAdr); // rec's own next field stays as it is
+        AnsiString bytes(reinterpret_cast<const char*>(prefix), LenPrefix);
+        bytes.append(rec->data, rec->len);
+        PutInPlace(at, bytes.data(), bytes.size());
+        FileLen += size;
+        change.Done();
     }
-    FileLen += size;
+    if (WritesSequentially())
+        FileLen += size;
     WriteLen += size;
 }
 
 unsigned long WFile::WAppendRecToLogFile(int n, WRec* rec)
 {
+    ChangeScope change(*this);
     const ChainEnd at = FindChainEnd(n);
     CheckBuffer(rec);
     CheckRecord(rec->kind, rec->len, rec->data);
@@ -89,6 +97,7 @@ unsigned long WFile::WAppendRecToLogFile(int n, WRec* rec)
         start = LogTable[size_t(n)].Start;
     }
     PutLogEntry(n, start, LogTable[size_t(n)].Len + size);
+    change.Done();
     return a;
 }
 
@@ -98,6 +107,7 @@ void WFile::WAddAllRecsFrom(WFile* src, int srcN, int n, const WRecFilter& filte
     // the source is being read.
     if (src == this)
         SetError("Для файла " + Name + " записи не могут добавляться из того же объекта файла", 0);
+    ChangeScope change(*this);
     const ChainEnd at = FindChainEnd(n);
     src->CheckEditNumber(srcN);
     src->WOpen_file(uint32_t(srcN));
@@ -113,10 +123,12 @@ void WFile::WAddAllRecsFrom(WFile* src, int srcN, int n, const WRecFilter& filte
     }
     if (total)
         LinkAppended(n, at, uint32_t(total), lastLen);
+    change.Done();
 }
 
 void WFile::WAppendGroup(int n, const AnsiString& name)
 {
+    ChangeScope change(*this);
     const ChainEnd at = FindChainEnd(n);
     uint64_t total = 0;
     uint32_t lastLen = 0;
@@ -132,4 +144,5 @@ void WFile::WAppendGroup(int n, const AnsiString& name)
     }
     if (total)
         LinkAppended(n, at, uint32_t(total), lastLen);
+    change.Done();
 }

@@ -31,8 +31,7 @@ uint32_t WFile::AppendAt(uint64_t size) const
 
 uint16_t WFile::ReadPrefixAt(uint32_t adr)
 {
-    File->Seek(adr);
-    if (File->SRead(reinterpret_cast<char*>(Prefix), LenPrefix) != LenPrefix)
+    if (ReadInPlace(adr, Prefix, LenPrefix) != LenPrefix)
         SetError(Name + "|" + IntToStr(int32_t(adr)), 10); // no record there: nothing to rewrite
     return uint16_t(LeU16(Prefix + OfsPrefixLen));
 }
@@ -55,8 +54,7 @@ void WFile::PutLogEntry(int n, uint32_t start, uint32_t len)
     unsigned char entry[LenLogInfo];
     SetLeU32(entry + OfsLogStart, start);
     SetLeU32(entry + OfsLogLen, len);
-    File->Seek(uint32_t(LogInfoAdr(uint32_t(n))));
-    File->SWrite(reinterpret_cast<const char*>(entry), int(LenLogInfo));
+    PutInPlace(LogInfoAdr(uint32_t(n)), entry, LenLogInfo);
     LogTable[size_t(n)] = LogInfo{start, len};
 }
 
@@ -80,27 +78,33 @@ uint32_t WFile::NextOrStart(int n, uint32_t adr)
 
 unsigned short WFile::WUpdatePrefix(unsigned long adr, unsigned long next, char flags)
 {
+    ChangeScope change(*this);
     const uint16_t len = ReadPrefixAt(uint32_t(adr));
     SetLeU32(Prefix + OfsPrefixNext, uint32_t(next));
     Prefix[OfsPrefixKind] |= uint8_t(flags);
-    File->Seek(uint32_t(adr));
-    File->SWrite(reinterpret_cast<const char*>(Prefix), OfsPrefixLen); // kind and next in one write
+    PutInPlace(adr, Prefix, OfsPrefixLen); // kind and next in one write
     WCloseOpen();
+    change.Done();
     return len;
 }
 
 unsigned short WFile::WUpdatePrefix(unsigned long adr, char flags)
 {
+    ChangeScope change(*this);
     ReadPrefixAt(uint32_t(adr));
-    return WUpdatePrefix(adr, LeU32(Prefix + OfsPrefixNext), flags);
+    const unsigned short len = WUpdatePrefix(adr, LeU32(Prefix + OfsPrefixNext), flags);
+    change.Done();
+    return len;
 }
 
 void WFile::WUpdateLogInfo(int n, unsigned long start)
 {
     CheckEditNumber(n);
+    ChangeScope change(*this);
     PutU32(LogInfoAdr(uint32_t(n)) + OfsLogStart, uint32_t(start));
     LogTable[size_t(n)].Start = uint32_t(start);
     WCloseOpen();
+    change.Done();
 }
 
 unsigned long WFile::ReadNextAdr(unsigned long adr)
@@ -112,9 +116,11 @@ unsigned long WFile::ReadNextAdr(unsigned long adr)
 
 void WFile::WriteBuf(int, unsigned long adr, unsigned long offset, const void* buffer, int count)
 {
-    File->Seek(uint32_t(uint64_t(adr) + offset));
-    File->SWrite(static_cast<const char*>(buffer), count);
+    ChangeScope change(*this);
+    if (count > 0)
+        PutInPlace(uint64_t(adr) + offset, buffer, size_t(count));
     File->Seek(uint32_t(adr));
+    change.Done();
 }
 
 void WFile::ReadBuf(int, unsigned long adr, unsigned long offset, unsigned char* buffer, int count)
@@ -194,7 +200,20 @@ unsigned long WFile::WEditFile(WEdit op, int n, unsigned long adr1, unsigned lon
         return 0;
     if (op != we_Update)
         CheckEditNumber(n);
-    const uint32_t a1 = uint32_t(adr1), a2 = uint32_t(adr2);
+    // The group's first records go behind FileLen as they come; its last
+    // one links them.
+    if (op == we_GroupFirst || op == we_GroupNext) {
+        GroupRec(op, n, uint32_t(adr1), uint32_t(adr2), rec);
+        return 0;
+    }
+    ChangeScope change(*this);
+    const unsigned long result = EditInPlace(op, n, uint32_t(adr1), uint32_t(adr2), rec);
+    change.Done();
+    return result;
+}
+
+unsigned long WFile::EditInPlace(WEdit op, int n, uint32_t a1, uint32_t a2, WRec* rec)
+{
     switch (op) {
     case we_Delete: {
         const uint16_t l = WUpdatePrefix(a1, char(RecDeleted));
@@ -234,6 +253,7 @@ unsigned long WFile::WEditFile(WEdit op, int n, unsigned long adr1, unsigned lon
 void WFile::MoveChain(int n, unsigned long prev, unsigned long first, unsigned long last, unsigned long after)
 {
     CheckEditNumber(n);
+    ChangeScope change(*this);
     const uint32_t f = uint32_t(ReadNextAdr(last));
     Link(n, uint32_t(prev), f); // the segment leaves its place
     const uint32_t g = NextOrStart(n, uint32_t(after));
@@ -241,6 +261,7 @@ void WFile::MoveChain(int n, unsigned long prev, unsigned long first, unsigned l
     // in between may leave the segment out of the chain, never in a circle.
     WUpdatePrefix(last, g, 0);
     Link(n, uint32_t(after), uint32_t(first));
+    change.Done();
 }
 
 unsigned long WFile::MovRec(int n, unsigned long prev, unsigned long after)
@@ -249,20 +270,24 @@ unsigned long WFile::MovRec(int n, unsigned long prev, unsigned long after)
     const uint32_t r = NextOrStart(n, uint32_t(prev));
     if (prev == after || r == after || r == prev)
         return r;
+    ChangeScope change(*this);
     const uint32_t c = uint32_t(ReadNextAdr(r));
     const uint32_t e = NextOrStart(n, uint32_t(after));
     Link(n, uint32_t(prev), c);
     WUpdatePrefix(r, e, 0);
     Link(n, uint32_t(after), r);
+    change.Done();
     return r;
 }
 
 unsigned long WFile::InsRec(int n, unsigned long prev, WRec* rec)
 {
     CheckEditNumber(n);
+    ChangeScope change(*this);
     const uint32_t a = WriteAtEnd(rec, NextOrStart(n, uint32_t(prev)));
     Link(n, uint32_t(prev), a);
     PutLogLen(n, LogTable[size_t(n)].Len + LenPrefix + rec->len);
+    change.Done();
     return a;
 }
 
@@ -271,6 +296,7 @@ unsigned long WFile::ReChain(int n, unsigned long first, unsigned long last, uns
     CheckEditNumber(n);
     if (last == after)
         return WEditFile(we_Replace, n, first, ReadNextAdr(first), rec);
+    ChangeScope change(*this);
     const uint32_t e = NextOrStart(n, uint32_t(after));
     const uint32_t f = uint32_t(ReadNextAdr(first));
     const uint32_t g = uint32_t(ReadNextAdr(last));
@@ -282,6 +308,7 @@ unsigned long WFile::ReChain(int n, unsigned long first, unsigned long last, uns
         WUpdatePrefix(last, e, 0);
     Link(n, uint32_t(after), a);
     PutLogLen(n, LogTable[size_t(n)].Len + uint32_t(LenPrefix + rec->len) - uint32_t(LenPrefix + l));
+    change.Done();
     return a;
 }
 
@@ -292,6 +319,7 @@ void WFile::WUpdate(unsigned long adr, WRec* rec)
     if (Mode != zfm_ReadWrite && Mode != zfm_ShareReadWrite)
         SetError("Файл " + Name + " не открыт только для чтения/записи", 0);
     CheckBuffer(rec);
+    ChangeScope change(*this);
     const uint16_t len = ReadPrefixAt(uint32_t(adr));
     const int8_t kind = int8_t(Prefix[OfsPrefixKind]);
     if (uint8_t(kind) & RecDeleted)
@@ -301,13 +329,13 @@ void WFile::WUpdate(unsigned long adr, WRec* rec)
     // The end record keeps its "@", and no record becomes one: either would
     // end the chain somewhere else.
     char first = 0;
-    if (len == 1 && File->SRead(&first, 1) == 1 && first == EofData)
+    if (len == 1 && ReadInPlace(uint64_t(adr) + LenPrefix, &first, 1) == 1 && first == EofData)
         SetError("Запись конца файла " + Name + " по адресу " + IntToHex(adr, 8) + " не может быть изменена", 0);
     CheckRecord(kind, len, rec->data);
-    File->Seek(uint32_t(adr) + LenPrefix);
-    File->SWrite(rec->data, len);
+    PutInPlace(uint64_t(adr) + LenPrefix, rec->data, len);
     if (rec->next != EmptyAdr)
         File->Seek(rec->next);
+    change.Done();
 }
 
 void WFile::WUpdateTmp(unsigned long adr, WRec* rec, int count)

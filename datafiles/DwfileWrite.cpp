@@ -45,8 +45,7 @@ void WFile::PutU32(uint64_t position, uint32_t value)
 {
     unsigned char bytes[4];
     SetLeU32(bytes, value);
-    File->Seek(uint32_t(position));
-    File->SWrite(reinterpret_cast<const char*>(bytes), 4);
+    PutInPlace(position, bytes, 4);
 }
 
 SFile& WFile::WriteTarget(const char* refusal)
@@ -163,16 +162,22 @@ void WFile::CheckEndRecord()
 {
     // The write that follows replaces the last 8 bytes: they must be the
     // end record, or records would be lost.
-    const uint64_t size = File->Size();
-    char tail[LenEof];
-    bool ok = size >= uint64_t(LenEof);
-    if (ok) {
+    auto endsWithEof = [this] {
+        const uint64_t size = File->Size();
+        char tail[LenEof];
+        if (size < uint64_t(LenEof))
+            return false;
         File->Seek(uint32_t(size - LenEof));
-        ok = File->SPRead(tail, LenEof) && std::memcmp(tail, BF_eof, LenEof) == 0;
+        return File->SPRead(tail, LenEof) && std::memcmp(tail, BF_eof, LenEof) == 0;
+    };
+    bool ok = endsWithEof();
+    if (!ok && File->Mode() != zfm_Read && File->Mode() != zfm_ShareRead) {
+        CutBehindEndRecord();
+        ok = endsWithEof();
     }
     if (!ok)
         SetError("Файл " + Name + " не оканчивается записью конца файла: дозапись невозможна", 0);
-    File->Seek(uint32_t(size - LenEof));
+    File->Seek(uint32_t(File->Size() - LenEof));
 }
 
 void WFile::WSeekEnd()
@@ -248,6 +253,9 @@ void WFile::Commit(uint32_t n)
 {
     if (uint64_t(FileLen) + TmpLen > 0xFFFFFFFEu)
         SetError("Файл " + Name + " длиннее 4 ГБ", 0);
+    // Everything the rewrite wrote is copied, up to the end record it wrote
+    // last: a deleted record holding "@" is a record like any other.
+    const uint32_t written = TmpLen;
     WriteLen = TmpLen = 0;
     TmpFile = std::make_unique<SFile>(Name + TmpSuffix, zfm_Read);
     WSeek(FileLen);
@@ -255,7 +263,8 @@ void WFile::Commit(uint32_t n)
     // The chain goes behind FileLen, where nothing refers to it until the
     // header says so.
     WRec rec;
-    for (;;) {
+    bool ended = false;
+    while (WriteLen < written) {
         unsigned char prefix[LenPrefix];
         if (TmpFile->SRead(reinterpret_cast<char*>(prefix), LenPrefix) != LenPrefix)
             SetError(TmpFile->Name() + "|" + IntToStr(int32_t(TmpFile->Tell())), 10);
@@ -265,40 +274,55 @@ void WFile::Commit(uint32_t n)
                          IntToHex(TmpFile->Tell(), 8),
                      11);
         WriteEdit(rec.kind, rec.next, rec.len, rec.data);
-        if (rec.len == 1 && rec.data[0] == EofData)
-            break;
+        ended = !rec.IsDeleted() && rec.IsEof();
     }
+    // The end record closes what was written; anything else means the
+    // temporary file is not the rewrite's own.
+    if (!ended || WriteLen != written)
+        SetError(TmpFile->Name() + "|" + IntToStr(int32_t(WriteLen)), 10);
     DropRewrite();
 
     // FileLen first, the entry second: until the entry is written the old
-    // logical file stands and the new chain is dead space.
+    // logical file stands and the new chain is dead space. The chain and
+    // FileLen reach the disk before the entry that leads to them, and the
+    // entry before the commit returns. (The entry is 8 bytes at a multiple
+    // of 8: one write that no sector boundary splits.)
     const LogInfo info{FileLen, WriteLen};
     const uint32_t fileLen = FileLen + WriteLen;
     PutU32(OfsFileLen, fileLen);
+    File->Flush();
     unsigned char entry[LenLogInfo];
     SetLeU32(entry + OfsLogStart, info.Start);
     SetLeU32(entry + OfsLogLen, info.Len);
-    File->Seek(uint32_t(LogInfoAdr(n)));
-    File->SWrite(reinterpret_cast<const char*>(entry), int(LenLogInfo)); // one write: never half an entry
+    PutInPlace(LogInfoAdr(n), entry, LenLogInfo);
+    File->Flush();
     FileLen = fileLen;
     LogTable[n] = info;
-    WCloseOpen();
+    if (!File->ReOpen(GENERIC_READ | GENERIC_WRITE))
+        OutSystemError(Name);
 }
 
 void WFile::WClear_file(unsigned long n)
 {
     CheckLogNumber(int64_t(n), "Для файла " + Name + " невозможна очистка логического файла");
-    LogInfo& info = LogTable[n];
-    if (info.Len == uint32_t(LenEof))
+    if (LogTable[n].Len == uint32_t(LenEof))
         return;
+    ChangeScope change(*this);
     PutU32(LogInfoAdr(n) + OfsLogLen, LenEof);
-    File->Seek(info.Start);
-    File->SWrite(BF_eof, LenEof);
-    info.Len = LenEof;
+    PutInPlace(LogTable[n].Start, BF_eof, LenEof);
+    LogTable[n].Len = LenEof;
+    change.Done();
 }
 
 void WFile::WCloseOpen()
 {
+    // Inside a change its writes are not made yet: the file only goes back
+    // to its start, as a new handle would.
+    if (change_) {
+        File->Seek(uint32_t(0));
+        return;
+    }
+    File->Flush();
     if (!File->ReOpen(GENERIC_READ | GENERIC_WRITE))
         OutSystemError(Name);
 }
@@ -308,6 +332,8 @@ void WFile::WCloseOpen()
 void WFile::ReleaseAll()
 {
     DropRewrite();
+    unfinished_.reset(); // its block stays on the disk for the next opening
+    cutPending_ = false;
     LogTable.clear();
     File.reset();
     FileLen = FileCount = 0;
@@ -328,6 +354,12 @@ void WFile::WClose()
         }
         if (!Composite && WritesSequentially())
             File->SWrite(BF_eof, LenEof);
+        // The blocks of the changes made are cut off on the disk too, before
+        // anybody else writes the file.
+        FinishUnfinished();
+        if (cutPending_)
+            File->Flush();
+        cutPending_ = false;
     } catch (...) {
         ReleaseAll();
         throw;

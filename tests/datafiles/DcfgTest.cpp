@@ -1,6 +1,7 @@
 #include "datafiles/Dcfg.h"
 
 #include "../support/AliasLists.h"
+#include "../support/Scopes.h"
 #include "../support/DataFileBytes.h"
 #include "../support/TempFolder.h"
 #include "datafiles/Rdwr_cfg.h"
@@ -20,15 +21,6 @@ AnsiString SampleBlock()
     return block;
 }
 
-// Keeps the global record of other tests as it was.
-class CfgScope {
-public:
-    CfgScope() : saved_(Cfg) {}
-    ~CfgScope() { Cfg = saved_; }
-
-private:
-    s_Cfg saved_;
-};
 
 } // namespace
 

@@ -280,33 +280,33 @@ TEST(Dutilfile, CompactionSalvagesABadNextFieldAndStopsAtAnyOtherDamage)
     }
 }
 
-TEST(Dutilfile, TheOriginalGoesOnlyWhenItsCompactedCopyTakesItsPlace)
+TEST(Dutilfile, ACompactionBrokenOffBeforeItsCopyTookTheNameIsPutBack)
 {
     TempFolder dir;
     const AnsiString name = dir / "c.qir";
     WriteBytes(name, EditFixture().bytes);
     Fragment(name);
-    const AnsiString fragmented = ReadBytes(name);
     const std::vector<Records> before = ReadLogicalFiles(name);
+    EXPECT_FALSE(compress_bf(name, 1));
+    const AnsiString compacted = ReadBytes(name);
 
-    // The original cannot be deleted: it stays, and the copy goes.
-    CompressFault = [](CompressStep step) { return step == CompressStep::DeleteOriginal; };
-    auto e = Raised([&] { compress_bf(name, 1); });
-    CompressFault = nullptr;
-    ASSERT_EQ(RaisedNumber(e), 99);
-    EXPECT_EQ(e->Message.rfind(name + "#(", 0), 0u) << e->Message;
-    EXPECT_EQ(ReadBytes(name), fragmented);
+    // The original gone, its whole compacted copy beside it: the copy takes
+    // the name back, and the file is compacted as any other.
+    ASSERT_TRUE(RenameFile(name, name + CompressSuffix));
+    EXPECT_FALSE(compress_bf(name, 101));
+    EXPECT_EQ(ReadBytes(name), compacted);
     EXPECT_FALSE(FileExists(name + CompressSuffix));
+    EXPECT_EQ(ReadLogicalFiles(name), before);
 
-    // The copy cannot take the name: it is the only copy now, and stays.
-    CompressFault = [](CompressStep step) { return step == CompressStep::Rename; };
-    e = Raised([&] { compress_bf(name, 1); });
-    CompressFault = nullptr;
-    ASSERT_EQ(RaisedNumber(e), 99);
-    EXPECT_EQ(e->Message.rfind(name + CompressSuffix + "=>" + name + "#(", 0), 0u) << e->Message;
+    // A copy cut short is no composite file: it stays where it is, and the
+    // missing file is reported as before.
+    ShownErrors errors;
+    ASSERT_TRUE(RenameFile(name, name + CompressSuffix));
+    WriteBytes(name + CompressSuffix, compacted.substr(0, compacted.size() - 5));
+    EXPECT_FALSE(compress_bf(name, 1));
     EXPECT_FALSE(FileExists(name));
-    EXPECT_EQ(ReadLogicalFiles(name + CompressSuffix), before);
-    EXPECT_EQ(DeadSpace(name + CompressSuffix), 0);
+    EXPECT_EQ(ReadBytes(name + CompressSuffix), compacted.substr(0, compacted.size() - 5));
+    EXPECT_EQ(errors.Shown(), (std::vector<std::pair<AnsiString, int>>{{name, 1}}));
 }
 
 TEST(Dutilfile, ALogicalFileIsCopiedWithinAFileOrBetweenTwo)

@@ -8,6 +8,7 @@
 #include "../support/RecordFileWriter.h"
 #include "../support/TempFolder.h"
 #include "datafiles/Dcfg.h"
+#include "datafiles/Dutilfile.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
@@ -109,6 +110,39 @@ TEST(DwfileWrite, ACommittedRewriteIsAppendedAndItsEntrySwitched)
     }
     EXPECT_EQ(ReadBytes(name), kept);
     EXPECT_FALSE(FileExists(name + "$$"));
+}
+
+// A deleted record may hold "@" alone: only a live one ends a chain, so the
+// commit copies the records behind it too.
+TEST(DwfileWrite, ADeletedEndMarkInARewriteKeepsTheRecordsBehindIt)
+{
+    TempFolder dir;
+    const AnsiString name = dir / "c.qir";
+    WriteBytes(name, SampleFile());
+    {
+        WFile file(name);
+        file.WCreat_file(1);
+        file.WWrite(char(0), 2, "a1");
+        file.WWrite(char(RecDeleted), 1, "@");
+        file.WWrite(char(0), 2, "b2");
+        EXPECT_EQ(file.WClose_file(1, true), 9 + 8 + 9 + 8);
+        EXPECT_EQ(ReadLogical(file, 1), (Records{"a1", "b2"}));
+    }
+    const AnsiString chain = RecordBytes(0, NoNext, "a1") + RecordBytes(char(RecDeleted), NoNext, "@") +
+                             RecordBytes(0, NoNext, "b2") + EndRecordBytes();
+    EXPECT_EQ(ReadBytes(name), Committed(SampleFile(), 1, chain));
+    // The logical file stays whole for what comes next: an append and a
+    // compaction.
+    {
+        WFile file(name);
+        WRec rec;
+        FillRecord(rec, 0, "c3");
+        file.WAppendRecToLogFile(1, &rec);
+    }
+    EXPECT_EQ(ReadLogical(name, 1), (Records{"a1", "b2", "c3"}));
+    EXPECT_FALSE(compress_bf(name, 0));
+    EXPECT_EQ(ReadLogical(name, 1), (Records{"a1", "b2", "c3"}));
+    EXPECT_EQ(ReadLogical(name, 2), Records{"keep"});
 }
 
 TEST(DwfileWrite, MisusedRewritesCommitThePendingFileAndReportIt)

@@ -291,6 +291,10 @@ PowerLossModel::Walk PowerLossModel::WalkTo(size_t point) const
                 lastTouch.resize(w.Data.size(), 0);
                 lastTouch[file] = w.NameChanges.size();
             }
+            // A rename through to the disk returns once it is there, with
+            // every change of names before it.
+            if (r.Kind == "rename-through")
+                w.LeastNames = w.NameChanges.size();
             continue;
         }
         const Entry* entry = live.Find(r.Path);

@@ -17,7 +17,9 @@
 //   lost suffix). A flush of a file keeps every change of names before the
 //   flush that touched that file (and so, by the order, every one before
 //   those); nothing else keeps a change of names, not even a flush of
-//   another file.
+//   another file, but a rename made through to the disk
+//   (MOVEFILE_WRITE_THROUGH, "rename-through"), which keeps itself and
+//   every change of names before it once it has returned.
 // - A file made by the system for the program (a shortcut) holds its final
 //   bytes, unflushed like any other data.
 // - Attributes are not modelled: the proof compares names and bytes.

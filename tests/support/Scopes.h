@@ -4,12 +4,23 @@
 // separator, the scale factor, the application's main form, the clock and
 // a private font.
 #include "controls/UZLangBox.h"
+#include "datafiles/Dcfg.h"
 #include "messages/Utscale.h"
 #include "messages/Utslang.h"
 #include "rtl/DateTime.h"
 #include "rtl/FileUtils.h"
 #include "rtl/FormatSettings.h"
 #include "ui/Application.h"
+
+// The global configuration record, as it was.
+class CfgScope {
+public:
+    CfgScope() : saved_(Cfg) {}
+    ~CfgScope() { Cfg = saved_; }
+
+private:
+    s_Cfg saved_;
+};
 
 // IFaceLang alone: the language the bilingual controls take at creation.
 struct IFaceScope {

@@ -1,5 +1,6 @@
 #include "updater/engine/uRecovery.h"
 
+#include "datafiles/Dnewcopy.h"
 #include "rtl/ChangeHook.h"
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
@@ -302,11 +303,12 @@ void Replay::DeleteLogged(const AnsiString& path, const AnsiString& shown)
 
 void Replay::RemoveWorkFiles(const AnsiString& target)
 {
-    for (const char* suffix : {SuffixSavedSource, SuffixDifference}) {
-        AnsiString work = AppendTempSuffix(target, suffix);
+    // The configuration step writes the configuration's new copy beside it
+    // (datafiles/Dnewcopy.h): a broken run can leave it behind.
+    for (const AnsiString& work : {AppendTempSuffix(target, SuffixSavedSource),
+                                   AppendTempSuffix(target, SuffixDifference), NewCopyOf(target)})
         if (FileExists(work))
             DeleteLogged(work, work);
-    }
 }
 
 bool Replay::SplitCopyLine(const AnsiString& line, AnsiString& target, AnsiString& backup)

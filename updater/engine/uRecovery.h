@@ -62,8 +62,9 @@
 //   update is done and after a rollback it is still to be made. After a
 //   rollback the clean-up first repeats the "F", "D" and "L" removals (a
 //   power loss can keep the "R" line and lose them). The
-//   clean-up removes the work files ("$S$", "$D$") of every target a "BF",
-//   "BL" or "F" line names, and the package's backup folder "~BACKUP.~UP\"
+//   clean-up removes the work files ("$S$", "$D$", and the new copy "$"
+//   that the configuration step writes beside the configuration) of every
+//   target a "BF", "BL" or "F" line names, and the package's backup folder "~BACKUP.~UP\"
 //   with everything in it, whether or not its own "D" line was written
 //   (during the rollback that line is left for the clean-up).
 // - A backup is a real copy, or a hard link: a second name of the target's

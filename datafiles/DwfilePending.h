@@ -1,0 +1,69 @@
+#pragma once
+// The writes of one change to a record file, kept behind the file's end
+// until they are in place.
+//
+// A change to a record file in place (an edit, an append, a cleared logical
+// file) writes its new records where nothing refers to them yet (behind
+// FileLen), and then changes bytes that the readers follow: next fields,
+// Start and Len, FileLen, an end record. Those in-place writes are gathered
+// and written first as one block behind everything in use, together with
+// the checksum of the new records they rely on; once that block is on the
+// disk they are made in place, and once they are on the disk the block is
+// cut off again. A power loss before the block is whole leaves the file as
+// it was (the new records are dead space, the block belongs to nothing); a
+// power loss after it leaves a whole block at the file's end, which the
+// next opening of the file carries out (datafiles/Dwfile.cpp), so that the
+// change is made whole.
+//
+// The block, little-endian, at the file's end:
+//   writes    each: u32 offset, u16 count, count bytes
+//   u32 WritesLen  bytes of the writes above
+//   u32 NewStart   the new records the writes rely on: their first byte,
+//   u32 NewLen     their length (0: none)
+//   u32 NewCrc     and the CRC-32 of their bytes
+//   u32 BlockCrc   CRC-32 of the writes and the four fields above
+//   8 bytes        PendingMark
+// Nothing of it lies inside the data in use: readers of the format never see
+// it, and a writer that does not know it overwrites it like any dead space.
+#include "rtl/AnsiString.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct PendingWrite {
+    uint32_t At = 0;
+    AnsiString Bytes;
+};
+
+struct PendingChange {
+    std::vector<PendingWrite> Writes;
+    uint32_t NewStart = 0;
+    uint32_t NewLen = 0;
+    uint32_t NewCrc = 0;
+};
+
+inline constexpr char PendingMark[8] = {'Q', 'I', 'R', 'P', 'E', 'N', 'D', '1'};
+inline constexpr uint32_t LenPendingTrailer = 5 * 4 + sizeof PendingMark;
+
+uint32_t Crc32Of(const char* data, size_t count, uint32_t crc = 0);
+
+// The block as it goes behind the file's end.
+AnsiString EncodePendingChange(const PendingChange& change);
+
+// Reads count bytes at a file position into data; false when they are not
+// all there.
+using PendingReader = std::function<bool(uint64_t at, char* data, size_t count)>;
+
+// The change whose whole block ends a file of size bytes, with the position
+// where the block starts; nullopt when the file does not end with a whole
+// block, when a write of it would reach into the block, or when the new
+// records it relies on are not all on the disk.
+struct FoundChange {
+    PendingChange Change;
+    uint64_t BlockStart = 0;
+};
+std::optional<FoundChange> FindPendingChange(uint64_t size, const PendingReader& read);
+// The CRC-32 of count bytes at a position; nullopt when they are not all there.
+std::optional<uint32_t> Crc32OfRange(uint64_t at, uint64_t count, const PendingReader& read);
