@@ -18,6 +18,8 @@
 #include "ProcessDriver.h"
 #include "TempFolder.h"
 #include "WindowDriver.h"
+#include "datafiles/Dutilfile.h"
+#include "datafiles/Dwfile.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
@@ -587,6 +589,52 @@ void MeasureCopy(const Sample& s, int tries)
                      Fmt("%.2fx", (ours - question) / plain), "-"});
 }
 
+// ---- the library's record files ----------------------------------------------
+
+// A commit of a rewritten logical file of five records, and an edit (a
+// record replaced) of a small logical file, each on a file opened for it:
+// the cost of making them safe against a power loss shows per call.
+void MeasureRecordFile(const AnsiString& work, int tries)
+{
+    const AnsiString name = work + "records.qir";
+    const int calls = 50;
+    DeleteFile(name);
+    creat_bf(name, 4, "5-3.10.3");
+    WRec rec;
+    auto fill = [&](const char* text) {
+        rec.kind = 0;
+        rec.len = uint16_t(strlen(text));
+        memcpy(rec.data, text, rec.len);
+    };
+    const double commit = Best(tries, [&] {
+        for (int i = 0; i < calls; ++i) {
+            WFile f(name);
+            f.WCreat_file(1);
+            for (const char* text : {"one", "two", "three", "four", "five"}) {
+                fill(text);
+                f.WWrite(&rec);
+            }
+            f.WClose_file(1, true);
+            f.WClose();
+        }
+    });
+    const double edit = Best(tries, [&] {
+        for (int i = 0; i < calls; ++i) {
+            WFile f(name);
+            unsigned long start = 0;
+            f.WOpen_file(1, start);
+            fill(i % 2 ? "two" : "TWO, longer");
+            f.WEditFile(we_Replace, 1, start, f.ReadNextAdr(start), &rec);
+            f.WClose();
+        }
+    });
+    DeleteFile(name);
+    Table.push_back({"record file: a commit of 5 records, opened and closed", Fmt("%.2f ms", commit * 1000 / calls),
+                     "-", "-", "-"});
+    Table.push_back({"record file: a record replaced, opened and closed", Fmt("%.2f ms", edit * 1000 / calls), "-",
+                     "-", "-"});
+}
+
 // ---- whole runs of the real program -----------------------------------------
 
 std::vector<AnsiString> EditTexts(HWND button)
@@ -803,6 +851,7 @@ int wmain(int argc, wchar_t** argv)
     MeasureUnpack(s, tries);
     MeasurePatch(s, tries);
     MeasureCopy(s, tries);
+    MeasureRecordFile(work, tries);
 
     const double supBound = LowerBoundSupplement(s);
     const double supSteps = PlainStepsSupplement(s);

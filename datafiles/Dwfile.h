@@ -21,8 +21,10 @@
 //
 // A logical file is never rewritten in place: its new chain goes to the
 // temporary file Name + "$$" and is then appended at FileLen, and its table
-// entry switched (FileLen written first, the entry second); the old chain
-// stays as dead space until the file is compacted.
+// entry switched (FileLen written first, the entry second, each reaching the
+// disk before what follows relies on it); the old chain stays as dead space
+// until the file is compacted. Edits, appends and clearing change the file
+// in place, each call as one change made whole (datafiles/DwfilePending.h).
 //
 // Every failure raises the library's numbered exception. Closing is
 // explicit (WClose); the destructor closes too, but never throws: it
@@ -160,12 +162,11 @@ public:
     // FileLen and linked into its chain by the next field of the record
     // before it (or Start); a removed or replaced record gets kind bit 7 and
     // stays as dead space. FileLen and the logical file's Len go back into
-    // the file in the same call. The writes come in this order: the new
-    // records (beyond FileLen), FileLen, the links, Len. So a failure
-    // between two writes leaves either the old chain (the new records dead
-    // space behind FileLen, never overwritten while something leads to
-    // them) or the new one. A logical-file number at or above FileCount is
-    // refused before anything is written.
+    // the file in the same call. Each call is one change (below): a failure
+    // or a power loss leaves the old chains or the new ones, never a part of
+    // the change, and once the call has returned the change is on the disk.
+    // A logical-file number at or above FileCount is refused before anything
+    // is written.
 
     // op on logical file n; the result is the address of the record that
     // holds the data (ops 1 to 5), 0 for the group operations.
