@@ -1,8 +1,10 @@
 #include "controls/Ed_Rk.h"
 
 #include "controls/Fun_other.h"
+#include "messages/Fun_math.h"
 #include "messages/Ukeycode.h"
 #include "messages/Utscale.h"
+#include "rtl/Exception.h"
 #include "rtl/FormatSettings.h"
 #include "ui/Application.h"
 #include "ui/Canvas.h"
@@ -25,6 +27,9 @@ constexpr uint16_t kkShiftInsert = VK_INSERT + kkShift;    // 1069
 constexpr TColor kSky = TColor(0xF0CAA6);                  // sky blue
 constexpr TColor kCurrentRow = TColor(14584434);           // red 114, green 138, blue 222
 const AnsiString kTall = "\xC9Q\xD9'";                      // ЙQЩ'
+// The package writes and reads its numbers with ',' (DFloatToStr,
+// DStrToFloat): a number field types, pastes and checks with it too.
+constexpr char kNumberSeparator = ',';
 
 // Cyrillic letters (capital and small, code page 1251) and the Latin
 // capital on the same key of the Russian keyboard.
@@ -233,6 +238,10 @@ void TEditRk::FormShow()
 {
     switch (EdMode) {
     case 0:
+        // The key filters read the process's separator, which no number
+        // routine may have set yet, or one may have left at '.'.
+        if (EdKind >= 2)
+            SetDecimalSeparator(kNumberSeparator);
         vEdit->SetText(OrigText);
         vEdit->SetSel(0, -1);
         if (CaretPos != 0)
@@ -264,16 +273,37 @@ void TEditRk::Cancel()
     Close();
 }
 
-bool TEditRk::EndsWithComma(const AnsiString& text) const { return !text.empty() && text.back() == ','; }
+bool TEditRk::EndsWithComma(const AnsiString& text) const
+{
+    return !text.empty() && text.back() == kNumberSeparator;
+}
+
+bool TEditRk::ReadsAsNumber(const AnsiString& text) const
+{
+    if (EdKind < 2)
+        return true;
+    try {
+        DStrToFloat(text);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+void TEditRk::AcceptEdit(const AnsiString& value, bool trailingChecked)
+{
+    if (trailingChecked && EndsWithComma(value))
+        FieldOutErr("", 22);
+    else if (!ReadsAsNumber(value)) // a digit before the minus, the caller's own point
+        FieldOutErr("", 26);
+    else
+        Accept(value);
+}
 
 void TEditRk::vEditDblClick(TControl&)
 {
     const AnsiString value = vEdit->Text();
-    if (value != OrigText && EndsWithComma(value)) {
-        FieldOutErr("", 22);
-        return;
-    }
-    Accept(value);
+    AcceptEdit(value, value != OrigText);
 }
 
 void TEditRk::vEditKeyDown(TControl&, WORD& key, TShiftState shift)
@@ -284,10 +314,7 @@ void TEditRk::vEditKeyDown(TControl&, WORD& key, TShiftState shift)
         key = 0;
         break;
     case kkEnter:
-        if (EndsWithComma(vEdit->Text()))
-            FieldOutErr("", 22);
-        else
-            Accept(vEdit->Text());
+        AcceptEdit(vEdit->Text(), true);
         break;
     default:
         EditingKey(TransKey(key, shift), key);
@@ -416,7 +443,7 @@ AnsiString TEditRk::PasteText() const
     // Without control characters; the clipboard itself stays as it is.
     AnsiString text = Clipboard2Text(false);
     if (vEdit->Visible() && EdKind >= 2)
-        std::replace(text.begin(), text.end(), '.', DecimalSeparator());
+        std::replace(text.begin(), text.end(), '.', kNumberSeparator);
     return text;
 }
 

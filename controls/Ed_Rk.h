@@ -90,8 +90,8 @@ public:
     // the memo was not touched, otherwise its lines with "#" at each break.
     AnsiString MemoValue() const;
     // What a paste would insert (the clipboard's text without control
-    // characters; for numbers '.' as the decimal separator) and whether the
-    // edit may take it.
+    // characters; for numbers '.' becomes ',') and whether the edit may
+    // take it.
     AnsiString PasteText() const;
     bool PasteFits(const AnsiString& addition) const;
 
@@ -103,6 +103,12 @@ private:
     void Accept(const AnsiString& value);
     void Cancel();
     bool EndsWithComma(const AnsiString& text) const;
+    // A number field (EdKind 2 and above) takes only what DStrToFloat reads.
+    bool ReadsAsNumber(const AnsiString& text) const;
+    // Accepts the edit's value, or shows why not and stays open: message
+    // 22 for a trailing separator (when trailingChecked), 26 for a number
+    // field's text that is no number.
+    void AcceptEdit(const AnsiString& value, bool trailingChecked);
     // Esc, Ctrl+V and Shift+Insert in the edit and the memo; true when taken.
     bool EditingKey(uint16_t code, WORD& key);
     AnsiString memoShown_;  // the memo's text as FormShow left it
@@ -119,7 +125,10 @@ extern TEditRk* EditRk;
 bool uInputPO_ZVR(TForm* form, AnsiString& text, POINT topLeft, POINT bottomRight, TEdValidateEvent validate,
                   void* data, TEdValidateFunc validateFunc);
 // Edits a field of the type (see TypeField); signFlag lets numbers take a
-// leading minus. The validators get the field's key filter kind.
+// leading minus. The validators get the field's key filter kind. A number
+// field works with ',' whatever the process's separator was (it sets it
+// to ',', as the number routines do) and hands back only a text that
+// DStrToFloat reads, the caller's own unchanged text included.
 bool uEditField(TForm* form, AnsiString& text, TypeField type, bool signFlag, POINT topLeft, POINT bottomRight,
                 TEdValidateEvent validate, void* data, TEdValidateFunc validateFunc);
 

@@ -5,6 +5,7 @@
 #include "ui/Gdi.h"
 
 #include <algorithm>
+#include <utility>
 
 #ifndef OBM_CHECKBOXES
 #define OBM_CHECKBOXES 32759
@@ -64,6 +65,19 @@ bool CoveredFromAbove(HWND hwnd)
     }
     return false;
 }
+
+// Sets a flag for the life of a scope and puts its value back.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), saved_(std::exchange(flag, true)) {}
+    ~FlagScope() { flag_ = saved_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
 
 } // namespace
 
@@ -230,6 +244,15 @@ void TXDateCombo::SetEditText(const AnsiString& text)
 
 void TXDateCombo::MaskEditChange(TControl&)
 {
+    CheckEditText();
+    if (OnChange) {
+        FlagScope running(FInOnChange);
+        OnChange(*this);
+    }
+}
+
+void TXDateCombo::CheckEditText()
+{
     FBadText = false;
     try {
         const DateTextCheck check = CheckDateText(FEdit->Text());
@@ -247,8 +270,6 @@ void TXDateCombo::MaskEditChange(TControl&)
         SetTextColour(clRed);
         SetMargins();
     }
-    if (OnChange)
-        OnChange(*this);
 }
 
 void TXDateCombo::ShowFText()
@@ -343,7 +364,10 @@ bool TXDateCombo::RCorrect()
 {
     if (!FieldOn())
         return true;
-    MaskEditChange(*this);
+    if (FInOnChange)
+        CheckEditText();
+    else
+        MaskEditChange(*this);
     return !FBadText;
 }
 

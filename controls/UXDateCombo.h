@@ -71,7 +71,9 @@ public:
     void WUseChkBx(bool value);
     // The date differs from the one last set by program.
     bool RChanged() const;
-    // The field holds an acceptable value (checks the text again).
+    // The field holds an acceptable value: checks the text again and raises
+    // OnChange. Asked from an OnChange handler, it checks without raising
+    // OnChange again (the handler would ask again without end).
     bool RCorrect();
     uint16_t RWDate() const;
     void WWDate(uint16_t word);
@@ -119,6 +121,8 @@ protected:
 
 private:
     void PlaceButton();
+    // The check of the edit's text: FBadText, the colour and the date.
+    void CheckEditText();
     // Sets the edit's text and checks it, with or without its window.
     void SetEditText(const AnsiString& text);
     bool FieldOn() const { return !FCheckBox || FCheckBox->Checked(); }
@@ -136,6 +140,7 @@ private:
     TDateTime FSelDate = 0;
     AnsiString FText;
     bool FBadText = false;
+    bool FInOnChange = false; // an OnChange handler is running
     bool FUseCheckBox = false;
     TDateTime FBaseDate = 0;
     // A date or text was written before the first Init: it is kept.

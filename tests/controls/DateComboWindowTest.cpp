@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const TDateTime kNow = EncodeDateTime(2025, 3, 7, 10, 30);
@@ -317,4 +320,42 @@ TEST(DateComboWindow, EnterAndDoubleClickOpenTheCalendarOnlyAsTheHandlersAllow)
     ASSERT_TRUE(PumpUntil([&] { return answers.Seen.size() == 1 && w.DropDownClosed(); }, 5000));
     EXPECT_TRUE(asked);
     EXPECT_EQ(ComboWindow::Text(w.combo), Field("07.03.2025"));
+}
+
+TEST(DateComboWindow, AChangeHandlerMayAskWhetherTheTextIsCorrect)
+{
+    ComboWindow w; // on 07.03.2025
+    std::vector<bool> answers;
+    int depth = 0, deepest = 0;
+    w.combo.OnChange = [&](TControl&) {
+        deepest = std::max(deepest, ++depth);
+        // A notice raised again from inside the answer would go on until
+        // the stack ends: stop at the second to tell it.
+        if (depth < 3)
+            answers.push_back(w.combo.RCorrect());
+        --depth;
+    };
+    w.combo.SetFocus();
+    w.Caret(w.combo, 0);
+    w.Type(w.combo, "3"); // 37.03.2025: no such day
+    EXPECT_EQ(ComboWindow::Text(w.combo), Field("37.03.2025"));
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(deepest, 1);
+
+    // A day clicked in the calendar: each change heard once, each time correct.
+    answers.clear();
+    DialogAnswerer calendar;
+    calendar.Then([&](TForm&, const SeenDialog&) { w.ClickDay(20, true); });
+    PostMessageW(w.combo.Button().Handle(), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return calendar.Seen.size() == 1 && w.DropDownClosed(); }, 5000));
+    EXPECT_EQ(ComboWindow::Text(w.combo), Field("20.03.2025"));
+    EXPECT_FALSE(answers.empty());
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), false), 0);
+    EXPECT_EQ(deepest, 1);
+
+    // Asked from outside a handler, the check still tells the handler once.
+    answers.clear();
+    EXPECT_TRUE(w.combo.RCorrect());
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(deepest, 1);
 }

@@ -9,6 +9,7 @@
 #include "WindowDriver.h"
 #include "controls/Ed_Rk.h"
 #include "controls/Fun_other.h"
+#include "messages/Fun_math.h"
 #include "messages/Ukeycode.h"
 #include "ui/Application.h"
 #include "ui/Clipboard.h"
@@ -153,6 +154,107 @@ TEST(FieldEditor, TheSignFlagLetsAMinusInFrontOnce)
         AnsiString text;
         EXPECT_TRUE(uEditField(&run.form, text, type, true, run.TopLeft(), run.BottomRight(), {}, nullptr, nullptr));
         EXPECT_EQ(text, type == 5 ? "45" : "-4,5") << "type " << type;
+    }
+}
+
+// A number field of each kind, opened on a text with the caret at a place
+// (-1: the whole text selected, as the editor opens).
+struct NumberField {
+    TypeField type;
+    bool sign;
+    const char* original;
+    int caret;
+    const char* keys;
+};
+
+void PlaceCaret(TEditRk& ed, int caret)
+{
+    if (caret >= 0)
+        ed.vEdit->SetSel(caret, 0);
+}
+
+TEST(FieldEditor, ANumberFieldTakesTheSameKeysWhateverTheProcessSeparator)
+{
+    const struct Case {
+        NumberField field;
+        const char* expected;
+    } cases[] = {
+        {{3, false, "1250,5", 6, "7.9"}, "1250,579"}, // a second separator is refused, typed as '.' or ','
+        {{3, false, "1250,5", 6, "7,9"}, "1250,579"},
+        {{9, false, "", -1, "12.5"}, "12,5"},
+        {{12, true, "", -1, "-3,4"}, "-3,4"},
+        {{12, true, "7", -1, "-0.25"}, "-0,25"},
+    };
+    for (char separator : {',', '.'}) {
+        for (const Case& c : cases) {
+            DecimalSeparatorScope sep(separator);
+            EditorRun run;
+            run.Then([&](TEditRk& ed) {
+                PlaceCaret(ed, c.field.caret);
+                Type(c.field.keys);
+                Key(VK_RETURN);
+            });
+            AnsiString text = c.field.original;
+            EXPECT_TRUE(uEditField(&run.form, text, c.field.type, c.field.sign, run.TopLeft(), run.BottomRight(),
+                                   {}, nullptr, nullptr));
+            const auto where = ::testing::Message() << "process separator '" << separator << "', "
+                                                    << c.field.original << " + " << c.field.keys;
+            EXPECT_EQ(text, c.expected) << where;
+            EXPECT_TRUE(g_errors.empty()) << where;
+            EXPECT_NO_THROW(DStrToFloat(text)) << where;
+        }
+        // A pasted point becomes the same comma.
+        DecimalSeparatorScope sep(separator);
+        EditorRun run;
+        run.Then([](TEditRk&) {
+            PutOnClipboard("2.5");
+            Key('V', {ssCtrl});
+            Key(VK_RETURN);
+        });
+        AnsiString text;
+        EXPECT_TRUE(uEditField(&run.form, text, 3, false, run.TopLeft(), run.BottomRight(), {}, nullptr, nullptr));
+        EXPECT_EQ(text, "2,5") << "pasted, process separator '" << separator << "'";
+    }
+}
+
+TEST(FieldEditor, ANumberFieldNeverHandsBackATextItsNumberReaderCannotRead)
+{
+    const struct Case {
+        NumberField field;
+        bool bySave; // the menu item "Зберегти" (a double click) instead of the edit's Enter
+        const char* refused;
+    } cases[] = {
+        {{12, true, "-12", 0, "5"}, false, "5-12"},  // a digit typed in front of the sign
+        {{3, false, "1.5", 1, ","}, false, "1,.5"},  // the caller's point, then a comma
+        {{3, false, "1.5", -1, ""}, false, "1.5"},   // the caller's point, handed back unchanged
+        {{3, false, "1.5", 3, "0"}, true, "1.50"},
+        {{9, false, ",", -1, ""}, true, ","},        // unchanged: no trailing-separator message here
+    };
+    for (const Case& c : cases) {
+        DecimalSeparatorScope sep('.'); // as a process has it before any number routine ran
+        EditorRun run;
+        AnsiString shown;
+        bool stayedOpen = false;
+        run.Then([&](TEditRk& ed) {
+            PlaceCaret(ed, c.field.caret);
+            Type(c.field.keys);
+            if (c.bySave)
+                ed.MYes->Click();
+            else
+                Key(VK_RETURN);
+            PumpFor(30);
+            shown = Shown(*ed.vEdit);
+            stayedOpen = ed.IsModal() && ed.ModalResult == mrNone;
+            Key(VK_ESCAPE);
+        });
+        AnsiString text = c.field.original;
+        EXPECT_FALSE(uEditField(&run.form, text, c.field.type, c.field.sign, run.TopLeft(), run.BottomRight(), {},
+                                nullptr, nullptr))
+            << c.refused;
+        EXPECT_EQ(shown, c.refused);
+        EXPECT_TRUE(stayedOpen) << c.refused;
+        EXPECT_EQ(g_errors, std::vector<int>{26}) << c.refused;
+        EXPECT_EQ(text, c.field.original);
     }
 }
 
