@@ -39,6 +39,10 @@ std::vector<Replacer> Replacers()
         FillRecord(rec, 4, "BBBBBB");
         file.WEditFile(we_Replace, 1, 55 + 8, 55 + 17, &rec);
     };
+    auto twoTexts = [](const TempFolder& dir) {
+        WriteBytes(dir / "a.txt", "new");
+        WriteBytes(dir / "b.txt", "old and longer");
+    };
     return {
         {"compress_bf", "c.qir", fragmented, [](const TempFolder& dir) { compress_bf(dir / "c.qir", 1); },
          [](const TempFolder& dir) {
@@ -54,18 +58,9 @@ std::vector<Replacer> Replacers()
          },
          [](const TempFolder& dir) { WfSf(dir / "t.qir", dir / "t.txt"); },
          [](const TempFolder&) { return AnsiString("ab\r\n"); }},
-        {"DCopyFile", "b.txt",
-         [](const TempFolder& dir) {
-             WriteBytes(dir / "a.txt", "new");
-             WriteBytes(dir / "b.txt", "old and longer");
-         },
-         [](const TempFolder& dir) { DCopyFile(dir / "a.txt", dir / "b.txt"); },
+        {"DCopyFile", "b.txt", twoTexts, [](const TempFolder& dir) { DCopyFile(dir / "a.txt", dir / "b.txt"); },
          [](const TempFolder&) { return AnsiString("new"); }},
-        {"SFile::CopyTo", "b.txt",
-         [](const TempFolder& dir) {
-             WriteBytes(dir / "a.txt", "new");
-             WriteBytes(dir / "b.txt", "old and longer");
-         },
+        {"SFile::CopyTo", "b.txt", twoTexts,
          [](const TempFolder& dir) {
              SFile file(dir / "a.txt", zfm_Read);
              file.CopyTo(dir / "b.txt");

@@ -263,6 +263,25 @@ LibraryCase OnData(const char* what, std::function<void(WFile&)> call)
             }};
 }
 
+// The same with a second composite file, src.qir, to copy from.
+LibraryCase FromSource(const char* what, std::function<void(WFile& src, WFile& file)> call)
+{
+    return {what, {{Data, Form::Composite}},
+            [](const TempFolder& dir) {
+                LayComposite(dir);
+                RecordFileWriter w(2);
+                w.LogicalFile(1, {"from", "elsewhere"});
+                w.WriteTo(dir / "src.qir");
+            },
+            [call](const TempFolder& dir, Marks& marks) {
+                WFile src(dir / "src.qir", true);
+                WFile file(dir / Data);
+                call(src, file);
+                marks.Returned();
+                file.WClose();
+            }};
+}
+
 WRec& Rec(WRec& rec, const AnsiString& data, int8_t kind = 0)
 {
     FillRecord(rec, kind, data);
@@ -368,21 +387,9 @@ std::vector<LibraryCase> Cases()
                          marks.Returned();
                          f.WClose();
                      }});
-    cases.push_back({"WAddAllRecsFrom",
-                     {{Data, Form::Composite}},
-                     [](const TempFolder& dir) {
-                         LayComposite(dir);
-                         RecordFileWriter w(2);
-                         w.LogicalFile(1, {"from", "elsewhere"});
-                         w.WriteTo(dir / "src.qir");
-                     },
-                     [](const TempFolder& dir, Marks& marks) {
-                         WFile src(dir / "src.qir", true);
-                         WFile file(dir / Data);
-                         file.WAddAllRecsFrom(&src, 1, 2, nullptr, nullptr);
-                         marks.Returned();
-                         file.WClose();
-                     }});
+    cases.push_back(FromSource("WAddAllRecsFrom", [](WFile& src, WFile& file) {
+        file.WAddAllRecsFrom(&src, 1, 2, nullptr, nullptr);
+    }));
     cases.push_back({"WAppendGroup",
                      {{Data, Form::Composite}},
                      [](const TempFolder& dir) {
@@ -429,21 +436,7 @@ std::vector<LibraryCase> Cases()
                          compress_bf(dir / Data, 1);
                          marks.Returned();
                      }});
-    cases.push_back({"copy_file between files",
-                     {{Data, Form::Composite}},
-                     [](const TempFolder& dir) {
-                         LayComposite(dir);
-                         RecordFileWriter w(2);
-                         w.LogicalFile(1, {"from", "elsewhere"});
-                         w.WriteTo(dir / "src.qir");
-                     },
-                     [](const TempFolder& dir, Marks& marks) {
-                         WFile src(dir / "src.qir", true);
-                         WFile file(dir / Data);
-                         copy_file(&src, &file, 1, 4);
-                         marks.Returned();
-                         file.WClose();
-                     }});
+    cases.push_back(FromSource("copy_file between files", [](WFile& src, WFile& file) { copy_file(&src, &file, 1, 4); }));
     cases.push_back({"WfSf onto an existing text file",
                      {{"t.txt", Form::Bytes}},
                      [](const TempFolder& dir) {
