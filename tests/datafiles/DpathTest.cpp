@@ -70,11 +70,32 @@ TEST(Dpath, BadLogicalNamesRaiseTheirMessages)
     EXPECT_EQ(e->Message, "LOG");
 }
 
-TEST(Dpath, WithoutAliasListsEveryNameIsAPlainPath)
+// Before the alias lists are loaded a logical name has no folder: it is
+// refused, never opened as a file of that literal name. Plain paths, "#" in
+// their folders included, need no lists.
+TEST(Dpath, WithoutAliasListsLogicalNamesAreRefusedAndPlainPathsPass)
 {
     ASSERT_EQ(qir_tAlias, nullptr);
-    for (const char* name : {"CFG#cfg.qir", "#", "QIR#2", "D:\\QIR#2\\cfg.qir", "plain.txt"})
+    for (const char* name : {"D:\\QIR#2\\cfg.qir", "plain.txt", "C:#a"})
         EXPECT_EQ(GetRealName(name), name);
+    EXPECT_EQ(GetRealName("cfg # "), "CFG");
+    const struct {
+        const char* name;
+        int number;
+        const char* argument;
+    } cases[] = {
+        {"#", 6, "#"},
+        {" # ", 6, " # "},
+        {"CFG#cfg.qir", 7, "CFG"},
+        {"QIR#2", 7, "QIR"},
+        {"#x.txt", 7, ""},
+    };
+    for (const auto& c : cases) {
+        auto e = Raised([&] { GetRealName(c.name); });
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->HelpContext, c.number) << c.name;
+        EXPECT_EQ(e->Message, c.argument) << c.name;
+    }
     auto e = Raised([] { GetAliasPath("CFG"); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->HelpContext, 7);
