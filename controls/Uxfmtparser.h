@@ -108,7 +108,8 @@ private:
     int SpaceBearing = 0;     // right bearing of the character before it, in its own font
     // The current line was begun by a wrap and holds nothing yet: its first
     // character is placed whether it fits or not, and a "#" here breaks no
-    // second time.
+    // second time (the wrap at the blanks before it ended the line already;
+    // an empty line there would come and go with the width).
     bool WrapPending = false;
     bool InFraction = false;
     bool Overflow = false; // a line could take no more fragments

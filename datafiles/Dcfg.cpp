@@ -36,10 +36,12 @@ void ReadCfg(const AnsiString& dir, s_Cfg* cfg, const AnsiString& path)
     SFile file(name, zfm_Read);
     s_Cfg& target = cfg ? *cfg : Cfg;
 
-    // The whole record, never more than the largest record can take; a
-    // shorter file leaves zeros behind its end.
-    uint64_t size = std::min<uint64_t>(file.Size(), MaxCfgFileSize);
-    std::vector<char> buffer(std::max<size_t>(size_t(size), s_Cfg::BlockSize), 0);
+    // The whole record, as large as the writer makes it (ten texts of
+    // 65535 bytes: a reader that stopped earlier would lose the later texts
+    // when the record is written back). A shorter file leaves zeros behind
+    // its end, so a text whose length runs past it is filled with them.
+    std::vector<char> buffer(MaxCfgFileSize, 0);
+    const uint64_t size = std::min<uint64_t>(file.Size(), MaxCfgFileSize);
     size_t have = 0;
     while (have < size) {
         int got = file.SRead(buffer.data() + have, int(size - have));
@@ -50,7 +52,7 @@ void ReadCfg(const AnsiString& dir, s_Cfg* cfg, const AnsiString& path)
 
     std::memcpy(target.Block, buffer.data(), s_Cfg::BlockSize);
     char* cursor = buffer.data() + s_Cfg::BlockSize;
-    const char* end = buffer.data() + std::max<size_t>(have, s_Cfg::BlockSize);
+    const char* end = buffer.data() + buffer.size();
     for (AnsiString& text : target.Texts)
         text = LoadText(&cursor, end);
 

@@ -39,7 +39,7 @@ AnsiString GetRealName(const AnsiString& name)
     if (hash == AnsiString::npos)
         return name;
     std::string_view before(name.data(), hash);
-    if (!CouldBeAlias(before) || !qir_tAlias || !qir_tPath)
+    if (!CouldBeAlias(before))
         return name;
     AnsiString alias = Trim(AnsiUpperCase(before));
     AnsiString rest = Trim(std::string_view(name).substr(hash + 1));

@@ -15,9 +15,10 @@ extern AnsiString RootQir;
 
 // The physical name for a logical or plain name. A name is taken for a
 // logical one only when the text before its first "#" could be an alias
-// (it holds no "\", "/" or ":") and the alias lists exist; every other name,
-// a folder such as D:\QIR#2 among them, comes back unchanged.
-// Raises message 6 when alias and rest are both empty, 7 for an unknown alias.
+// (it holds no "\", "/" or ":"); every other name, a path in a folder such
+// as D:\QIR#2 among them, comes back unchanged.
+// Raises message 6 when alias and rest are both empty, 7 for an unknown alias
+// (every alias is unknown until the alias lists are loaded).
 AnsiString GetRealName(const AnsiString& name);
 
 // The folder of an alias, ending in a backslash unless it is empty.

@@ -53,7 +53,8 @@ bool IsDgt10(const char* text, int len, char sep, unsigned long* flags)
         len = int(strlen(text));
     if (len == 0)
         return false;
-    // Blanks are skipped only within the counted length.
+    // Blanks are skipped only within the counted length: the bytes behind
+    // it are not the caller's text (a field of blanks may run into others).
     while (len > 0 && *text == ' ') {
         ++text;
         --len;

@@ -102,5 +102,7 @@ enum : unsigned long {
 
 // Whether the text, after its leading blanks, is a number with sep as the
 // decimal separator: true when no flag of dgf_NotNumber is set. A length of
-// 0 is measured. flags (may be null) receives the flags.
+// 0 is measured. flags (may be null) receives the flags. Leading blanks are
+// skipped within the length only: no byte past it is read, and a text of
+// blanks alone is no number whatever follows it in memory.
 bool IsDgt10(const char* text, int len, char sep, unsigned long* flags);

@@ -9,6 +9,8 @@
 #include "rtl/StrUtils.h"
 #include "rtl/SysError.h"
 
+#include <exception>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -136,13 +138,16 @@ void SetError(const AnsiString& args, int number) { throw Exception(args, number
 
 void OutSystemError(const AnsiString& text)
 {
-    DWORD code = GetLastError();
-    AnsiString sys = SysErrorMessage(code);
+    const DWORD code = GetLastError();
+    AnsiString sys = SysErrorMessage(code) + "[Win=" + IntToHex(code, 8) + "]";
+    Exception e(text.empty() ? sys : text + "#(" + sys + ")", 99);
+    // The catcher reads the code too (OutUnDefError shows its text): set it
+    // back after the calls that made the message, and after the run time
+    // has set up its exception data, which the process's first throw would
+    // do in between (the locks it creates then clear the code).
+    [[maybe_unused]] volatile int pending = std::uncaught_exceptions();
     SetLastError(code);
-    sys += "[Win=" + IntToHex(code, 8) + "]";
-    if (text.empty())
-        throw Exception(sys, 99);
-    throw Exception(text + "#(" + sys + ")", 99);
+    throw std::move(e);
 }
 
 AnsiString creat_msg(const AnsiString& args, int n)

@@ -1,6 +1,7 @@
 #include "rtl/DateTime.h"
 
 #include "rtl/Exception.h"
+#include "rtl/StrUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,33 @@
 
 namespace {
 
-// Days from 1 January of year 1 to 30 December 1899.
-constexpr int kDeltaDays = 693594;
-
 int DaysBeforeYear(int year)
 {
     int y = year - 1;
     return y * 365 + y / 4 - y / 100 + y / 400;
+}
+
+// Days from 1 January of year 1 to 30 December 1899.
+constexpr int kDeltaDays = 693594;
+// The calendar's range: years 1-9999, as day numbers.
+constexpr int kFirstYear = 1, kLastYear = 9999;
+constexpr double kFirstDay = -693593; // 1 January 1
+constexpr double kLastDay = 2958465;  // 31 December 9999
+
+[[noreturn]] void RaiseOutsideCalendar() { throw EConvertError("A date outside years 1-9999"); }
+
+bool IsCalendarMonth(int year, int month)
+{
+    return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12;
+}
+
+// Days since 30 December 1899 of a date that exists.
+int DayNumber(int year, int month, int day)
+{
+    int days = DaysBeforeYear(year);
+    for (int m = 1; m < month; ++m)
+        days += DaysInMonth(year, m);
+    return days + day - kDeltaDays;
 }
 
 AnsiString LocaleText(LCTYPE type, const char* fallback)
@@ -43,28 +64,29 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 int DaysInMonth(int year, int month)
 {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : days[(month - 1) % 12];
+    if (!IsCalendarMonth(year, month))
+        throw EConvertError("No month " + IntToStr(month) + " of year " + IntToStr(year));
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms)
 {
-    int days = DaysBeforeYear(year);
-    for (int m = 1; m < month; ++m)
-        days += DaysInMonth(year, m);
-    days += day - 1;
-    double date = double(days + 1 - kDeltaDays);
     double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + ms) / 86400000.0;
-    return date + time;
+    return EncodeDate(year, month, day) + time;
 }
 
 DateParts DecodeDateTime(TDateTime value)
 {
     DateParts p{};
+    if (!(value >= kFirstDay && value < kLastDay + 1)) // NaN too
+        RaiseOutsideCalendar();
     double whole = std::floor(value);
     long long msOfDay = std::llround((value - whole) * 86400000.0);
     if (msOfDay >= 86400000) {
         msOfDay -= 86400000;
         whole += 1;
+        if (whole > kLastDay)
+            RaiseOutsideCalendar();
     }
     int days = int(whole) + kDeltaDays - 1; // days since 1 January of year 1
     int year = 1 + days / 366;
@@ -104,9 +126,9 @@ TDateTime Today() { return DateOf(Now()); }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    if (!IsCalendarMonth(year, month) || day < 1 || day > DaysInMonth(year, month))
         return false;
-    date = EncodeDateTime(year, month, day);
+    date = DayNumber(year, month, day);
     return true;
 }
 
@@ -129,12 +151,18 @@ int DayOfTheWeek(TDateTime value)
 
 TDateTime IncMonth(TDateTime value, int months)
 {
-    DateParts p = DecodeDateTime(value);
-    int index = p.Year * 12 + (p.Month - 1) + months;
-    int year = index / 12;
-    int month = index % 12 + 1;
-    int day = std::min(p.Day, DaysInMonth(year, month));
-    return EncodeDateTime(year, month, day) + (value - std::floor(value));
+    // The day the value lies on, not the one its time of day rounds to: the
+    // time is added back as it was.
+    const double day = std::floor(value);
+    const double time = value - day;
+    const DateParts p = DecodeDateTime(day);
+    const long long index = p.Year * 12LL + (p.Month - 1) + months;
+    if (index < kFirstYear * 12LL || index >= (kLastYear + 1) * 12LL)
+        RaiseOutsideCalendar();
+    const int year = int(index / 12), month = int(index % 12) + 1;
+    const double date = EncodeDate(year, month, std::min(p.Day, DaysInMonth(year, month)));
+    // A time a hair below midnight must not round the sum into the next day.
+    return std::min(date + time, std::nextafter(date + 1, date));
 }
 
 AnsiString DmyText(TDateTime value) { return FormatDateTime("dd.mm.yyyy", value); }

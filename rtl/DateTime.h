@@ -19,9 +19,16 @@ TDateTime Today();
 using TClock = std::function<TDateTime()>;
 void SetClock(TClock clock);
 
+// The calendar runs from 1 January 1 to 31 December 9999; the routines
+// below raise EConvertError for a date, month or year outside it.
+
+// The date part as EncodeDate takes it; the time is added as given.
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
+// The time rounded to the millisecond, a day's last half millisecond to the
+// next day.
 DateParts DecodeDateTime(TDateTime value);
 bool IsLeapYear(int year);
+// A month 1-12 of a year 1-9999.
 int DaysInMonth(int year, int month);
 
 // A date of years 1-9999: EncodeDate raises EConvertError for a day, month
@@ -33,7 +40,8 @@ TDateTime DateOf(TDateTime value);
 // 1 Monday to 7 Sunday.
 int DayOfTheWeek(TDateTime value);
 // The same day `months` months later (earlier when negative), or the last
-// day of that month when it is shorter; the time of day is kept.
+// day of that month when it is shorter; the time of day is kept as it is
+// (a time just before midnight stays on its day).
 TDateTime IncMonth(TDateTime value, int months);
 // The date as "dd.mm.yyyy", whatever the user's separators.
 AnsiString DmyText(TDateTime value);

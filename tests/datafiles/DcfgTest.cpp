@@ -93,7 +93,7 @@ TEST(Dcfg, TextsOfFullLengthFitTheWriterAndTheReader)
     EXPECT_EQ(FileSizeOf(file), int64_t(MaxCfgFileSize));
 }
 
-TEST(Dcfg, ReaderTakesShortAndCutFilesWithinTheirBytes)
+TEST(Dcfg, ReaderFillsWhatAShortOrCutFileLacksWithZeros)
 {
     TempFolder dir;
     AnsiString file = dir / "cfg.qir";
@@ -113,7 +113,8 @@ TEST(Dcfg, ReaderTakesShortAndCutFilesWithinTheirBytes)
     EXPECT_EQ(cfg.Lang(), 0);
     EXPECT_EQ(cfg.Texts[0], "a");
     EXPECT_EQ(cfg.Texts[1], "bc");
-    EXPECT_EQ(cfg.Texts[2], "cut");
+    // The text's length is taken as it stands: its bytes, then zeros.
+    EXPECT_EQ(cfg.Texts[2], "cut" + AnsiString(497, '\0'));
     EXPECT_EQ(cfg.Texts[3], "");
 
     WriteBytes(file, "\x05\x06");

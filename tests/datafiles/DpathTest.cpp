@@ -5,9 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 const AnsiString TwoLanguages = AnsiString("\x04") + "D:\\Рус" + "\x05" + "D:\\Укр";
+
+// A name GetRealName refuses: the message number and its argument.
+struct Refusal {
+    const char* name;
+    int number;
+    const char* argument;
+};
+
+void ExpectRefused(std::initializer_list<Refusal> cases)
+{
+    for (const Refusal& c : cases) {
+        auto e = Raised([&] { GetRealName(c.name); });
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->HelpContext, c.number) << c.name;
+        EXPECT_EQ(e->Message, c.argument) << c.name;
+    }
+}
 
 } // namespace
 
@@ -46,23 +65,13 @@ TEST(Dpath, LogicalNamesResolveThroughTheAliasLists)
 TEST(Dpath, BadLogicalNamesRaiseTheirMessages)
 {
     AliasLists lists{{"CFG", "D:\\Inst\\Cfg"}};
-    const struct {
-        const char* name;
-        int number;
-        const char* argument;
-    } cases[] = {
+    ExpectRefused({
         {"#", 6, "#"},
         {"  #  ", 6, "  #  "},
         {"#x.txt", 7, ""},
         {"nope#x.txt", 7, "NOPE"},
         {"QIR#2", 7, "QIR"},
-    };
-    for (const auto& c : cases) {
-        auto e = Raised([&] { GetRealName(c.name); });
-        ASSERT_TRUE(e) << c.name;
-        EXPECT_EQ(e->HelpContext, c.number) << c.name;
-        EXPECT_EQ(e->Message, c.argument) << c.name;
-    }
+    });
     EXPECT_EQ(GetAliasPath("cfg"), "D:\\Inst\\Cfg\\");
     auto e = Raised([] { GetAliasPath("log"); });
     ASSERT_TRUE(e);
@@ -70,11 +79,22 @@ TEST(Dpath, BadLogicalNamesRaiseTheirMessages)
     EXPECT_EQ(e->Message, "LOG");
 }
 
-TEST(Dpath, WithoutAliasListsEveryNameIsAPlainPath)
+// Before the alias lists are loaded a logical name has no folder: it is
+// refused, never opened as a file of that literal name. Plain paths, "#" in
+// their folders included, need no lists.
+TEST(Dpath, WithoutAliasListsLogicalNamesAreRefusedAndPlainPathsPass)
 {
     ASSERT_EQ(qir_tAlias, nullptr);
-    for (const char* name : {"CFG#cfg.qir", "#", "QIR#2", "D:\\QIR#2\\cfg.qir", "plain.txt"})
+    for (const char* name : {"D:\\QIR#2\\cfg.qir", "plain.txt", "C:#a"})
         EXPECT_EQ(GetRealName(name), name);
+    EXPECT_EQ(GetRealName("cfg # "), "CFG");
+    ExpectRefused({
+        {"#", 6, "#"},
+        {" # ", 6, " # "},
+        {"CFG#cfg.qir", 7, "CFG"},
+        {"QIR#2", 7, "QIR"},
+        {"#x.txt", 7, ""},
+    });
     auto e = Raised([] { GetAliasPath("CFG"); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->HelpContext, 7);

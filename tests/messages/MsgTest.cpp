@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 #include "rtl/StrUtils.h"
 #include "tests/support/MsgSource.h"
+#include "tests/support/ProcessDriver.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +359,34 @@ TEST(Raise, OutSystemErrorAfterAFailedOpen)
         EXPECT_GT(e.Message.size(), AnsiString("[Win=00000000]").size()); // a system text stands before
         EXPECT_EQ(GetLastError(), code);
     }
+}
+
+// A catch block reads the failed step's code first thing, also at the
+// process's first throw: that throw sets up the run time's exception data,
+// which clears the code unless it was set up before the code was set back.
+// The child is this program, run for that one test, so that its throw is
+// the first of its process.
+TEST(DISABLED_FirstThrow, TheCatchBlockFindsTheSystemErrorCode)
+{
+    DWORD caught = 0xFFFFFFFF;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    try {
+        OutSystemError("");
+    } catch (const Exception&) {
+        caught = GetLastError();
+    }
+    EXPECT_EQ(caught, DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(Raise, TheCatchBlockOfAProcesssFirstThrowFindsTheSystemErrorCode)
+{
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    TempFolder dir;
+    ProcessDriver child(ToAnsi(self), "--gtest_filter=DISABLED_FirstThrow.* --gtest_also_run_disabled_tests",
+                        dir.Path());
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.WaitForExit(60000), 0);
 }
 
 TEST(Raise, OutSystemErrorStructure)

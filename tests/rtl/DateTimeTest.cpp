@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 TEST(DateTime, EncodesAndDecodesTheFrameworksDayCount)
 {
     EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 30), 0.0);
@@ -124,6 +128,58 @@ TEST(DateCore, IncMonthKeepsTheDayOrTakesTheMonthsLast)
     DateParts t = DecodeDateTime(IncMonth(EncodeDateTime(2025, 1, 31, 14, 30), 1));
     EXPECT_EQ(t.Hour, 14);
     EXPECT_EQ(t.Minute, 30);
+}
+
+// A time just before midnight decodes into the next day; the month is
+// counted from the day the value lies on, and the time comes back unchanged.
+TEST(DateCore, IncMonthKeepsTheDayAndTimeOfATimeJustBeforeMidnight)
+{
+    const TDateTime lastMoment = std::nextafter(1.0, 0.0);
+    struct Case {
+        const char* what;
+        TDateTime value;
+        int months, ry, rm, rd;
+    } cases[] = {
+        {"30.12.1899 23:59:59.99999", 0.99999999999, -851, 1829, 1, 30},
+        {"to the last day of a shorter month", EncodeDate(2024, 1, 31) + 0.99999999999, 1, 2024, 2, 29},
+        {"the last moment of a day moved to a larger day number", lastMoment, 1200, 1999, 12, 30},
+    };
+    for (const Case& c : cases) {
+        const TDateTime moved = IncMonth(c.value, c.months);
+        EXPECT_EQ(std::floor(moved), EncodeDate(c.ry, c.rm, c.rd)) << c.what;
+        EXPECT_NEAR(moved - std::floor(moved), c.value - std::floor(c.value), 1e-9) << c.what;
+    }
+}
+
+TEST(DateCore, MonthsAndYearsOutsideTheCalendarAreRefused)
+{
+    const int badMonths[][2] = {{2020, 0}, {2020, -1}, {2020, 13}, {0, 1}, {10000, 12}, {-5, 2}};
+    for (auto& m : badMonths)
+        EXPECT_THROW(DaysInMonth(m[0], m[1]), EConvertError) << m[0] << "-" << m[1];
+    EXPECT_EQ(DaysInMonth(1, 1), 31);
+    EXPECT_EQ(DaysInMonth(9999, 12), 31);
+
+    // Targets before year 1 or after 9999.
+    const TDateTime firstMorning = EncodeDateTime(1, 1, 1, 6);
+    EXPECT_THROW(IncMonth(firstMorning, -13), EConvertError);
+    EXPECT_THROW(IncMonth(firstMorning, -1), EConvertError);
+    EXPECT_THROW(IncMonth(EncodeDate(9999, 12, 1), 1), EConvertError);
+    EXPECT_THROW(IncMonth(EncodeDate(2025, 1, 1), INT_MIN), EConvertError);
+    EXPECT_THROW(IncMonth(EncodeDate(2025, 1, 1), INT_MAX), EConvertError);
+    EXPECT_DOUBLE_EQ(IncMonth(firstMorning, 11), EncodeDateTime(1, 12, 1, 6));
+    EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(9999, 1, 31), 11), EncodeDate(9999, 12, 31));
+
+    // Days before 1 January 1 and after 31 December 9999.
+    const TDateTime first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
+    for (TDateTime outside : {first - 1, first - 0.25, first - 400, last + 1, last + 0.99999999999,
+                              std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(DecodeDateTime(outside), EConvertError) << outside;
+    const DateParts p = DecodeDateTime(first + 0.25);
+    EXPECT_EQ(p.Year * 10000 + p.Month * 100 + p.Day, 10101);
+    EXPECT_EQ(p.Hour, 6);
+    EXPECT_EQ(DecodeDateTime(last + 0.5).Year, 9999);
+    EXPECT_THROW(EncodeDateTime(0, 12, 31, 12), EConvertError);
+    EXPECT_THROW(EncodeDateTime(2025, 14, 1), EConvertError);
 }
 
 TEST(DateCore, ATestClockStandsStillUntilItIsTakenAway)
