@@ -180,6 +180,14 @@ std::optional<NameKind> NameKindOf(const AnsiString& kind)
     return it == kinds.end() ? std::nullopt : std::optional<NameKind>(it->second);
 }
 
+PowerLoss LossAt(size_t point, size_t names)
+{
+    PowerLoss loss;
+    loss.Point = point;
+    loss.Names = names;
+    return loss;
+}
+
 } // namespace
 
 std::vector<JournalRecord> ReadDiskJournal(const AnsiString& file)
@@ -363,13 +371,13 @@ std::pair<size_t, size_t> PowerLossModel::NameRange(size_t point) const
 PowerLoss PowerLossModel::Harshest(size_t point, bool keepNames) const
 {
     const auto [least, most] = NameRange(point);
-    return {point, keepNames ? most : least};
+    return LossAt(point, keepNames ? most : least);
 }
 
 PowerLoss PowerLossModel::Scattered(size_t point, bool keepNames) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss{point, keepNames ? w.NameChanges.size() : w.LeastNames};
+    PowerLoss loss = LossAt(point, keepNames ? w.NameChanges.size() : w.LeastNames);
     for (size_t file = 0; file < w.Data.size(); ++file) {
         std::vector<DataFate> fates;
         for (size_t i = w.Durable[file]; i < w.Data[file].size(); ++i) {
@@ -387,7 +395,7 @@ PowerLoss PowerLossModel::Scattered(size_t point, bool keepNames) const
 PowerLoss PowerLossModel::HarshestKeeping(size_t record) const
 {
     const Walk w = WalkTo(record + 1);
-    PowerLoss loss{record + 1, w.LeastNames};
+    PowerLoss loss = LossAt(record + 1, w.LeastNames);
     for (size_t n = 0; n < w.NameChanges.size(); ++n)
         if (w.NameChanges[n].Record == record)
             loss.Names = std::max(loss.Names, n + 1);
@@ -416,7 +424,7 @@ PowerLoss PowerLossModel::HarshestKeeping(size_t record) const
 PowerLoss PowerLossModel::Intact(size_t point) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss{point, w.NameChanges.size()};
+    PowerLoss loss = LossAt(point, w.NameChanges.size());
     for (size_t file = 0; file < w.Data.size(); ++file)
         loss.Kept[file] = w.Data[file].size() - w.Durable[file];
     return loss;
@@ -425,7 +433,7 @@ PowerLoss PowerLossModel::Intact(size_t point) const
 PowerLoss PowerLossModel::Random(size_t point, std::mt19937& random) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss{point, std::uniform_int_distribution<size_t>(w.LeastNames, w.NameChanges.size())(random)};
+    PowerLoss loss = LossAt(point, std::uniform_int_distribution<size_t>(w.LeastNames, w.NameChanges.size())(random));
     auto chance = [&](unsigned in) { return random() % in == 0; };
     for (size_t file = 0; file < w.Data.size(); ++file) {
         const size_t open = w.Data[file].size() - w.Durable[file];

@@ -217,7 +217,8 @@ std::optional<size_t> FinishedFrom(const CrashBench& c, const PowerLossModel& mo
 // flush and each rename with write-through and at the end, then random
 // ones; states that came up before, and the state before the start, are
 // left out (a state that came up both before and after the run finished
-// must complete it).
+// must complete it; the state before the start after the run finished is
+// proved too, and fails).
 std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& model, const DiskState& base,
                                   unsigned seed)
 {
@@ -239,9 +240,12 @@ std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& mod
         DiskState state = StateOf(c, model.After(loss));
         const bool done = finished && loss.Point >= *finished;
         auto [it, added] = seen.emplace(Fingerprint(state), states.size());
-        if (added)
+        if (added) {
             states.push_back({std::move(state), Describe(model, loss), done});
-        else if (done && it->second != SIZE_MAX && !states[it->second].Finished) {
+        } else if (done && it->second == SIZE_MAX) {
+            it->second = states.size();
+            states.push_back({std::move(state), Describe(model, loss), done});
+        } else if (done && !states[it->second].Finished) {
             states[it->second].Finished = true;
             states[it->second].Loss += "; also " + Describe(model, loss);
         }
@@ -430,8 +434,9 @@ TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeI
                     auto it = results.find((supplement ? "pkg\\" : "") + name);
                     EXPECT_TRUE(it != results.end() && it->second == bytes) << name;
                 }
-                if (!supplement)
+                if (!supplement) {
                     EXPECT_EQ(state.Shortcut, start.After.Shortcut);
+                }
             } else if (kind == "R") {
                 for (const auto& [name, bytes] : c.Pristine.Files) {
                     auto it = state.Files.find(name);
