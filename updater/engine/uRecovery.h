@@ -41,7 +41,8 @@
 // change of names. So two orders must be kept:
 // - A line before the change it covers ("F", "D", "L", and the backup's
 //   lines before an original is hidden): the line is flushed before the
-//   change is asked for. Lines of the execution phase ("D", "L") are
+//   change is asked for (the recovery file was made before, so a change of
+//   names that is kept keeps the file's name too). Lines of the execution phase ("D", "L") are
 //   flushed as they are written; an update's destination line before the
 //   folder is made.
 // - What a line names before the line: the backup's names and copies under
