@@ -21,13 +21,20 @@ mkdir -p "$WINEPREFIX"
 # Without a window manager, Wine waits two seconds for every managed
 # window it hides; the tests' windows need no window manager.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
-# The first window of the prefix starts Wine's desktop process, which lives
-# on with the output of whoever started it; start it here, so that ctest
-# does not wait on a test's output for the whole run.
-first_test="$(ls "$build"/x86_64/tests/test_*.exe 2>/dev/null | head -1)"
-[ -z "$first_test" ] || /usr/lib/wine/wine64 "$first_test" --gtest_list_tests >/dev/null 2>&1 || true
+# Wine's desktop process inherits the output of the process that started it
+# and lives until a second after the last process using the desktop: one
+# started by a test keeps ctest waiting on that test until the other suites
+# are done. A process of the script's own, with no output, holds it for the
+# whole run (tests/support/sample/HoldDesktop.cpp).
+ready="$wineroot/desktop.ready"
+rm -f "$ready"
+/usr/lib/wine/wine64 "$build/x86_64/tests/qir_hold_desktop.exe" "Z:${ready//\//\\}" \
+  </dev/null >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 300); do [ -e "$ready" ] && break; sleep 0.1; done
 status=0
 (cd "$build/x86_64" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+kill "$holder" 2>/dev/null || true
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 stop_display
 exit $status

@@ -168,7 +168,7 @@ TEST(LogDuringRun, ASupplementShowsEveryLineWhileItBacksUpAndWhileItUnpacks)
     // The changes that link the backup of DATA\F081.DAT (the backup's lines
     // wait until its links are made, so the line of DATA\F080.DAT is the
     // last shown) and that remove the old file for its entry.
-    ProcessDriver program(b.program, "", b.pkg, pause.Env("88,569"));
+    ProcessDriver program(b.program, "", b.pkg, pause.Env("88,411"));
     ASSERT_TRUE(program.Started());
 
     ASSERT_TRUE(pause.WaitPaused()) << Joined(program.LogLines());

@@ -146,18 +146,21 @@ void Lay(const TempFolder& dir, const DiskImage& image)
         WriteBytes(name, bytes);
 }
 
-// The states to prove: the harshest just before each flush and at the end
-// (names cut as short as allowed, or kept), and random ones.
+// The states to prove: just before each wait on the disk and at the end,
+// the harshest and the scattered (names cut as short as allowed, or kept),
+// and random ones.
 std::vector<PowerLoss> Losses(const PowerLossModel& model, unsigned seed)
 {
-    std::vector<size_t> points = model.FlushPoints();
+    std::vector<size_t> points = model.WaitPoints();
     points.push_back(model.Records());
     std::vector<PowerLoss> losses;
     for (size_t point : points)
-        for (bool keepNames : {false, true})
+        for (bool keepNames : {false, true}) {
             losses.push_back(model.Harshest(point, keepNames));
+            losses.push_back(model.Scattered(point, keepNames));
+        }
     std::mt19937 random(seed);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 100; ++i)
         losses.push_back(model.Random(std::uniform_int_distribution<size_t>(0, model.Records())(random), random));
     return losses;
 }
@@ -230,14 +233,17 @@ void Prove(const LibraryCase& c, unsigned seed)
 
 const char* const Data = "d.qir";
 
-// Five logical files: the version record, three records, two, none, one.
+// Six logical files: the version record, three records, two, none, one,
+// and one record over several sectors, which puts what comes behind it at
+// places that cross sector boundaries.
 void LayComposite(const TempFolder& dir)
 {
-    RecordFileWriter w(5);
+    RecordFileWriter w(6);
     w.LogicalFile(0, {"5-3.10.3"});
     w.LogicalFile(1, {"one", "two", "three"});
     w.LogicalFile(2, {"alpha", "beta"});
     w.LogicalFile(4, {"keep"});
+    w.LogicalFile(5, {AnsiString(1300, 'w')});
     w.WriteTo(dir / Data);
 }
 
@@ -322,6 +328,11 @@ std::vector<LibraryCase> Cases()
                [](WFile& f) {
                    WRec rec;
                    f.WEditFile(we_Update, 2, Addresses(f, 2)[0], 0, &Rec(rec, "ALPHA"));
+               }),
+        OnData("we_Update of a record over several sectors",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WEditFile(we_Update, 5, Addresses(f, 5)[0], 0, &Rec(rec, AnsiString(1300, 'W')));
                }),
         OnData("we_UpdateOrReplace with another length",
                [](WFile& f) {

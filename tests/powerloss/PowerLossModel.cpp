@@ -23,6 +23,7 @@ struct NameChange {
     AnsiString Path;
     AnsiString Other;
     size_t NewFile = 0; // of Create
+    size_t Record = 0;  // in the journal
 };
 
 struct Entry {
@@ -49,55 +50,41 @@ struct Names {
     }
 
     // What the change does to the names, as the file system would do it (a
-    // change the system refuses changes nothing). Returns the files it
-    // touched.
-    std::vector<size_t> Apply(const NameChange& c)
+    // change the system refuses changes nothing).
+    void Apply(const NameChange& c)
     {
         const AnsiString key = Key(c.Path);
         switch (c.Kind) {
         case NameKind::Create:
             Files[key] = {c.Path, c.NewFile};
-            return {c.NewFile};
-        case NameKind::Delete: {
-            auto it = Files.find(key);
-            if (it == Files.end())
-                return {};
-            const size_t file = it->second.File;
-            Files.erase(it);
-            return {file};
-        }
+            return;
+        case NameKind::Delete:
+            Files.erase(key);
+            return;
         case NameKind::Link: {
             const Entry* existing = Find(c.Other);
-            if (!existing || Files.count(key))
-                return {};
-            const size_t file = existing->File;
-            Files[key] = {c.Path, file};
-            return {file};
+            if (existing && !Files.count(key))
+                Files[key] = {c.Path, existing->File};
+            return;
         }
         case NameKind::Rename: {
             const AnsiString to = Key(c.Other);
             if (auto it = Files.find(key); it != Files.end()) {
-                std::vector<size_t> touched{it->second.File};
-                if (auto old = Files.find(to); old != Files.end())
-                    touched.push_back(old->second.File);
                 const size_t file = it->second.File;
                 Files.erase(it);
                 Files[to] = {c.Other, file};
-                return touched;
+                return;
             }
             if (!Folders.count(key))
-                return {};
+                return;
             // A folder takes everything in it along.
-            std::vector<size_t> touched;
             const AnsiString toName = WithoutBackslash(c.Other);
             std::map<AnsiString, Entry> files;
             for (auto& [k, e] : Files)
-                if (IsBelow(k, key)) {
-                    touched.push_back(e.File);
+                if (IsBelow(k, key))
                     files[to + k.substr(key.size())] = {toName + e.Name.substr(key.size()), e.File};
-                } else {
+                else
                     files[k] = e;
-                }
             Files = files;
             std::map<AnsiString, AnsiString> folders;
             for (auto& [k, name] : Folders)
@@ -106,16 +93,15 @@ struct Names {
                 else
                     folders[k] = name;
             Folders = folders;
-            return touched;
+            return;
         }
         case NameKind::Mkdir:
             Folders[key] = WithoutBackslash(c.Path);
-            return {};
+            return;
         case NameKind::Rmdir:
             Folders.erase(key);
-            return {};
+            return;
         }
-        return {};
     }
 };
 
@@ -124,8 +110,10 @@ struct DataChange {
     bool IsSize = false;
     int64_t Offset = 0;
     AnsiString Data;
+    size_t Record = 0; // in the journal
 };
 
+// The change with its first keep bytes (a size change whole).
 void ApplyData(AnsiString& bytes, const DataChange& c, size_t keep)
 {
     if (c.IsSize) {
@@ -138,6 +126,48 @@ void ApplyData(AnsiString& bytes, const DataChange& c, size_t keep)
     std::copy_n(c.Data.data(), keep, bytes.begin() + ptrdiff_t(c.Offset));
 }
 
+// The write's pieces, each within one sector: calls piece(from, to) with
+// file offsets, in order.
+template <class Piece>
+void ForEachSector(const DataChange& c, Piece&& piece)
+{
+    const size_t end = size_t(c.Offset) + c.Data.size();
+    for (size_t at = size_t(c.Offset); at < end;) {
+        const size_t next = std::min(end, (at / size_t(SectorSize) + 1) * size_t(SectorSize));
+        piece(at, next);
+        at = next;
+    }
+}
+
+size_t SectorCount(const DataChange& c)
+{
+    size_t count = 0;
+    ForEachSector(c, [&](size_t, size_t) { ++count; });
+    return count;
+}
+
+// The change as the fate keeps it: its new size or not, the sectors that
+// arrived, nothing visible beyond the file's end.
+void ApplyFate(AnsiString& bytes, const DataChange& c, const DataFate& fate)
+{
+    if (c.IsSize) {
+        if (fate.SizeKept)
+            bytes.resize(size_t(c.Offset), '\0');
+        return;
+    }
+    const size_t end = size_t(c.Offset) + c.Data.size();
+    if (fate.SizeKept && bytes.size() < end)
+        bytes.resize(end, '\0');
+    size_t sector = 0;
+    ForEachSector(c, [&](size_t from, size_t to) {
+        const bool arrived = fate.AllData || (sector < fate.Sectors.size() && fate.Sectors[sector]);
+        ++sector;
+        to = std::min(to, bytes.size());
+        if (arrived && from < to)
+            std::copy_n(c.Data.data() + (from - size_t(c.Offset)), to - from, bytes.begin() + ptrdiff_t(from));
+    });
+}
+
 std::optional<NameKind> NameKindOf(const AnsiString& kind)
 {
     static const std::map<AnsiString, NameKind> kinds = {
@@ -148,6 +178,14 @@ std::optional<NameKind> NameKindOf(const AnsiString& kind)
     };
     auto it = kinds.find(kind);
     return it == kinds.end() ? std::nullopt : std::optional<NameKind>(it->second);
+}
+
+PowerLoss LossAt(size_t point, size_t names)
+{
+    PowerLoss loss;
+    loss.Point = point;
+    loss.Names = names;
+    return loss;
 }
 
 } // namespace
@@ -235,7 +273,7 @@ std::optional<FileTree> TreeAt(const DiskImage& image, const AnsiString& root)
 struct PowerLossModel::Walk {
     Names Start;
     std::vector<NameChange> NameChanges;
-    size_t LeastNames = 0;
+    size_t LeastNames = 0;                     // up to the last rename-through that returned
     std::vector<std::vector<DataChange>> Data; // per file
     std::vector<size_t> Durable;               // per file: data changes on the disk
 };
@@ -263,11 +301,10 @@ PowerLossModel::Walk PowerLossModel::WalkTo(size_t point) const
         w.Start.AddFolderAndParents(ExtractFileDir(path));
     }
     Names live = w.Start;
-    std::vector<size_t> lastTouch; // per file: the changes of names up to its last one
     for (size_t i = 0; i < point && i < journal_.size(); ++i) {
         const JournalRecord& r = journal_[i];
         if (std::optional<NameKind> kind = NameKindOf(r.Kind)) {
-            NameChange c{*kind, r.Path, r.Other};
+            NameChange c{*kind, r.Path, r.Other, 0, i};
             if (*kind == NameKind::Create) {
                 std::vector<DataChange> data;
                 if (r.Kind == "copy") { // a copy made by the system: from Path to Other
@@ -277,23 +314,19 @@ PowerLossModel::Walk PowerLossModel::WalkTo(size_t point) const
                     AnsiString bytes;
                     for (const DataChange& d : w.Data[from->File])
                         ApplyData(bytes, d, d.Data.size());
-                    data.push_back({false, 0, bytes});
+                    data.push_back({false, 0, bytes, i});
                     c.Path = r.Other;
                 } else if (r.Kind == "shortcut") {
                     auto it = shortcuts_.find(Key(r.Path));
                     if (it != shortcuts_.end())
-                        data.push_back({false, 0, it->second});
+                        data.push_back({false, 0, it->second, i});
                 }
                 c.NewFile = newFile(std::move(data), 0);
             }
             w.NameChanges.push_back(c);
-            for (size_t file : live.Apply(c)) {
-                lastTouch.resize(w.Data.size(), 0);
-                lastTouch[file] = w.NameChanges.size();
-            }
-            // A rename through to the disk returns once it is there, with
-            // every change of names before it.
-            if (r.Kind == "rename-through")
+            live.Apply(c);
+            // Returned once the program asked for its next change.
+            if (r.Kind == "rename-through" && i + 1 < point)
                 w.LeastNames = w.NameChanges.size();
             continue;
         }
@@ -302,14 +335,11 @@ PowerLossModel::Walk PowerLossModel::WalkTo(size_t point) const
             continue;
         const size_t file = entry->File;
         if (r.Kind == "write")
-            w.Data[file].push_back({false, r.Offset, r.Data});
+            w.Data[file].push_back({false, r.Offset, r.Data, i});
         else if (r.Kind == "size")
-            w.Data[file].push_back({true, r.Offset, {}});
-        else if (r.Kind == "flush") {
+            w.Data[file].push_back({true, r.Offset, {}, i});
+        else if (r.Kind == "flush")
             w.Durable[file] = w.Data[file].size();
-            lastTouch.resize(w.Data.size(), 0);
-            w.LeastNames = std::max(w.LeastNames, lastTouch[file]);
-        }
     }
     return w;
 }
@@ -323,6 +353,15 @@ std::vector<size_t> PowerLossModel::FlushPoints() const
     return points;
 }
 
+std::vector<size_t> PowerLossModel::WaitPoints() const
+{
+    std::vector<size_t> points;
+    for (size_t i = 0; i < journal_.size(); ++i)
+        if (journal_[i].Kind == "flush" || journal_[i].Kind == "rename-through")
+            points.push_back(i);
+    return points;
+}
+
 std::pair<size_t, size_t> PowerLossModel::NameRange(size_t point) const
 {
     const Walk w = WalkTo(point);
@@ -332,13 +371,60 @@ std::pair<size_t, size_t> PowerLossModel::NameRange(size_t point) const
 PowerLoss PowerLossModel::Harshest(size_t point, bool keepNames) const
 {
     const auto [least, most] = NameRange(point);
-    return {point, keepNames ? most : least};
+    return LossAt(point, keepNames ? most : least);
+}
+
+PowerLoss PowerLossModel::Scattered(size_t point, bool keepNames) const
+{
+    const Walk w = WalkTo(point);
+    PowerLoss loss = LossAt(point, keepNames ? w.NameChanges.size() : w.LeastNames);
+    for (size_t file = 0; file < w.Data.size(); ++file) {
+        std::vector<DataFate> fates;
+        for (size_t i = w.Durable[file]; i < w.Data[file].size(); ++i) {
+            const DataChange& c = w.Data[file][i];
+            DataFate fate{true, false, {}};
+            ForEachSector(c, [&](size_t from, size_t) { fate.Sectors.push_back(from / size_t(SectorSize) % 2 == 1); });
+            fates.push_back(fate);
+        }
+        if (!fates.empty())
+            loss.Fates[file] = fates;
+    }
+    return loss;
+}
+
+PowerLoss PowerLossModel::HarshestKeeping(size_t record) const
+{
+    const Walk w = WalkTo(record + 1);
+    PowerLoss loss = LossAt(record + 1, w.LeastNames);
+    for (size_t n = 0; n < w.NameChanges.size(); ++n)
+        if (w.NameChanges[n].Record == record)
+            loss.Names = std::max(loss.Names, n + 1);
+    for (size_t file = 0; file < w.Data.size(); ++file)
+        for (size_t i = w.Durable[file]; i < w.Data[file].size(); ++i) {
+            if (w.Data[file][i].Record != record)
+                continue;
+            std::vector<DataFate> fates(i - w.Durable[file] + 1);
+            fates.back() = DataFate::Whole();
+            loss.Fates[file] = fates;
+            // The least names under which the file goes by the name it was
+            // written through.
+            Names names = w.Start;
+            size_t kept = 0;
+            for (; kept < loss.Names; ++kept)
+                names.Apply(w.NameChanges[kept]);
+            for (const Entry* e = names.Find(journal_[record].Path); (!e || e->File != file) &&
+                                                                     kept < w.NameChanges.size();
+                 e = names.Find(journal_[record].Path))
+                names.Apply(w.NameChanges[kept++]);
+            loss.Names = kept;
+        }
+    return loss;
 }
 
 PowerLoss PowerLossModel::Intact(size_t point) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss{point, w.NameChanges.size()};
+    PowerLoss loss = LossAt(point, w.NameChanges.size());
     for (size_t file = 0; file < w.Data.size(); ++file)
         loss.Kept[file] = w.Data[file].size() - w.Durable[file];
     return loss;
@@ -347,17 +433,43 @@ PowerLoss PowerLossModel::Intact(size_t point) const
 PowerLoss PowerLossModel::Random(size_t point, std::mt19937& random) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss{point, std::uniform_int_distribution<size_t>(w.LeastNames, w.NameChanges.size())(random)};
+    PowerLoss loss = LossAt(point, std::uniform_int_distribution<size_t>(w.LeastNames, w.NameChanges.size())(random));
+    auto chance = [&](unsigned in) { return random() % in == 0; };
     for (size_t file = 0; file < w.Data.size(); ++file) {
         const size_t open = w.Data[file].size() - w.Durable[file];
         if (open == 0)
             continue;
-        const size_t kept = std::uniform_int_distribution<size_t>(0, open)(random);
-        loss.Kept[file] = kept;
-        const DataChange& next = w.Data[file][std::min(w.Durable[file] + kept, w.Data[file].size() - 1)];
-        if (kept < open && !loss.TornFile && !next.IsSize && next.Data.size() > 1 && random() % 2) {
-            loss.TornFile = file;
-            loss.TornBytes = std::uniform_int_distribution<size_t>(1, next.Data.size() - 1)(random);
+        switch (random() % 4) {
+        case 0: { // a prefix, the next one perhaps cut at a byte
+            const size_t kept = std::uniform_int_distribution<size_t>(0, open)(random);
+            loss.Kept[file] = kept;
+            const DataChange& next = w.Data[file][std::min(w.Durable[file] + kept, w.Data[file].size() - 1)];
+            if (kept < open && !loss.TornFile && !next.IsSize && next.Data.size() > 1 && chance(2)) {
+                loss.TornFile = file;
+                loss.TornBytes = std::uniform_int_distribution<size_t>(1, next.Data.size() - 1)(random);
+            }
+            break;
+        }
+        case 1: // the sizes without their data
+            loss.Fates[file] = std::vector<DataFate>(open, DataFate{true, false, {}});
+            break;
+        default: { // any of them, whole or torn to any of their sectors
+            std::vector<DataFate>& fates = loss.Fates[file];
+            for (size_t i = w.Durable[file]; i < w.Data[file].size(); ++i) {
+                DataFate fate;
+                switch (random() % 3) {
+                case 0: break;
+                case 1: fate = DataFate::Whole(); break;
+                default:
+                    fate.SizeKept = chance(2);
+                    for (size_t s = SectorCount(w.Data[file][i]); s > 0; --s)
+                        fate.Sectors.push_back(chance(2));
+                    break;
+                }
+                fates.push_back(fate);
+            }
+            break;
+        }
         }
     }
     return loss;
@@ -374,13 +486,21 @@ DiskImage PowerLossModel::After(const PowerLoss& loss) const
         image.Folders.insert(name);
     for (const auto& [key, entry] : names.Files) {
         const std::vector<DataChange>& data = w.Data[entry.File];
-        auto kept = loss.Kept.find(entry.File);
-        const size_t upTo = std::min(data.size(), w.Durable[entry.File] + (kept == loss.Kept.end() ? 0 : kept->second));
+        const size_t durable = w.Durable[entry.File];
         AnsiString bytes;
-        for (size_t i = 0; i < upTo; ++i)
+        for (size_t i = 0; i < durable; ++i)
             ApplyData(bytes, data[i], data[i].Data.size());
-        if (loss.TornFile == entry.File && upTo < data.size())
-            ApplyData(bytes, data[upTo], std::min(loss.TornBytes, data[upTo].Data.size()));
+        if (auto fates = loss.Fates.find(entry.File); fates != loss.Fates.end()) {
+            for (size_t i = durable; i < data.size() && i - durable < fates->second.size(); ++i)
+                ApplyFate(bytes, data[i], fates->second[i - durable]);
+        } else {
+            auto kept = loss.Kept.find(entry.File);
+            const size_t upTo = std::min(data.size(), durable + (kept == loss.Kept.end() ? 0 : kept->second));
+            for (size_t i = durable; i < upTo; ++i)
+                ApplyData(bytes, data[i], data[i].Data.size());
+            if (loss.TornFile == entry.File && upTo < data.size())
+                ApplyData(bytes, data[upTo], std::min(loss.TornBytes, data[upTo].Data.size()));
+        }
         image.Files[entry.Name] = bytes;
     }
     return image;

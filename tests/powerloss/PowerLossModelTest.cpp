@@ -18,7 +18,7 @@ JournalRecord Write(const AnsiString& path, int64_t offset, const AnsiString& da
 JournalRecord Size(const AnsiString& path, int64_t size) { return {"size", path, "", size, ""}; }
 JournalRecord Flush(const AnsiString& path) { return {"flush", path, "", 0, ""}; }
 
-enum class Loss { Harshest, NamesKept, Intact };
+enum class Loss { Harshest, NamesKept, Intact, Scattered };
 
 struct ModelCase {
     const char* Behaviour;
@@ -28,12 +28,15 @@ struct ModelCase {
     std::map<AnsiString, AnsiString> After;
 };
 
-const AnsiString A = "C:\\p\\a.dat", B = "C:\\p\\b.dat", C = "C:\\p\\c.dat", R = "C:\\p\\rec.txt";
+const AnsiString A = "C:\\p\\a.dat", B = "C:\\p\\b.dat", C = "C:\\p\\c.dat", D = "C:\\p\\d.dat", R = "C:\\p\\rec.txt";
+
+AnsiString Bytes(size_t count, char c) { return AnsiString(count, c); }
 
 const ModelCase ModelCases[] = {
+    // Data.
     {"a write after the last flush is lost, one before it is kept",
-     {},
-     {Name("create", A), Write(A, 0, "abc"), Flush(A), Write(A, 3, "def")},
+     {{A, ""}},
+     {Write(A, 0, "abc"), Flush(A), Write(A, 3, "def")},
      Loss::Harshest,
      {{A, "abc"}}},
     {"nothing is lost when nothing is lost",
@@ -41,9 +44,30 @@ const ModelCase ModelCases[] = {
      {Name("create", A), Write(A, 0, "abc"), Flush(A), Write(A, 3, "def"), Size(A, 4)},
      Loss::Intact,
      {{A, "abcd"}}},
-    {"a new file that no flush touched may vanish with its name",
+    {"a later write may be kept where an earlier one was lost, zeros in its place",
+     {{A, ""}},
+     {Write(A, 0, Bytes(512, 'a')), Write(A, 512, "b")},
+     Loss::Scattered,
+     {{A, Bytes(512, '\0') + "b"}}},
+    {"a torn write keeps any of its sectors, counted from the file's start",
+     {{A, "x"}},
+     {Flush(A), Write(A, 1, Bytes(1535, 'w'))},
+     Loss::Scattered,
+     {{A, "x" + Bytes(511, '\0') + Bytes(512, 'w') + Bytes(512, '\0')}}},
+    {"a file made longer may keep its new size without its data",
+     {{A, "ab"}},
+     {Size(A, 5), Write(A, 5, "cd")},
+     Loss::Scattered,
+     {{A, AnsiString("ab\0\0\0\0\0", 7)}}},
+    {"a flush through one name of a linked file keeps the file's data under both",
      {{B, "old"}},
-     {Name("create", A), Write(A, 0, "abc")},
+     {Name("link", A, B), Write(B, 0, "new"), Flush(A)},
+     Loss::NamesKept,
+     {{A, "new"}, {B, "new"}}},
+    // Names.
+    {"a flush keeps no change of names, not even one of its own file",
+     {{B, "old"}},
+     {Name("rename", B, C), Name("create", A), Write(A, 0, "x"), Flush(A)},
      Loss::Harshest,
      {{B, "old"}}},
     {"names may survive without the data written after them",
@@ -51,21 +75,17 @@ const ModelCase ModelCases[] = {
      {Name("create", A), Write(A, 0, "abc"), Name("delete", B)},
      Loss::NamesKept,
      {{A, ""}}},
-    {"a flush keeps the names before it that touched its file, and all before those",
+    {"a rename with write-through that returned keeps itself and every change of names before it",
      {{B, "old"}},
-     {Name("rename", B, C), Name("create", A), Write(A, 0, "x"), Flush(A), Name("delete", C)},
+     {Name("rename", B, C), Name("create", A), Write(A, 0, "x"), Flush(A), Name("rename-through", A, D),
+      Name("delete", C)},
      Loss::Harshest,
-     {{A, "x"}, {C, "old"}}},
-    {"a flush of one file keeps no later name of another",
+     {{C, "old"}, {D, "x"}}},
+    {"a rename with write-through that has not returned may be lost",
      {{B, "old"}},
-     {Name("create", R), Write(R, 0, "line"), Name("rename", B, C), Flush(R)},
+     {Name("create", A), Write(A, 0, "x"), Flush(A), Name("rename-through", A, B)},
      Loss::Harshest,
-     {{B, "old"}, {R, "line"}}},
-    {"a flush through one name of a linked file keeps the file under both",
-     {{B, "old"}},
-     {Name("link", A, B), Name("create", R), Write(R, 0, "line"), Flush(A)},
-     Loss::Harshest,
-     {{A, "old"}, {B, "old"}}},
+     {{B, "old"}}},
     {"a file made anew over an old one loses its unflushed data, not the old file's name",
      {{A, "old"}},
      {Name("create", A), Write(A, 0, "new"), Name("create", R)},
@@ -84,31 +104,53 @@ TEST_P(PowerLossModelCases, LeavesWhatTheFileSystemPromisesAndNoMore)
         before.Files[path] = bytes;
     const PowerLossModel model(c.Journal, before);
     const size_t end = model.Records();
-    const PowerLoss loss = c.At == Loss::Intact ? model.Intact(end) : model.Harshest(end, c.At == Loss::NamesKept);
+    const PowerLoss loss = c.At == Loss::Intact      ? model.Intact(end)
+                           : c.At == Loss::Scattered ? model.Scattered(end, false)
+                                                     : model.Harshest(end, c.At == Loss::NamesKept);
     EXPECT_EQ(model.After(loss).Files, c.After) << c.Behaviour;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PowerLossModelCases, testing::ValuesIn(ModelCases));
 
-TEST(PowerLossModel, RandomLossesKeepFlushedDataAndCutTheRestAsAPrefix)
+TEST(PowerLossModel, RandomLossesKeepFlushedDataAndOfTheRestAnyWritesOrSizesWithZeros)
 {
     DiskImage before;
     before.Folders.insert("C:\\p");
-    const PowerLossModel model(
-        {Name("create", A), Write(A, 0, "abc"), Flush(A), Write(A, 3, "defg"), Write(A, 7, "hij")}, before);
+    before.Files[A] = "";
+    const PowerLossModel model({Write(A, 0, "abc"), Flush(A), Write(A, 3, "defg"), Write(A, 7, "hij")}, before);
+    const AnsiString all = "abcdefghij";
     std::mt19937 random(7);
     std::set<AnsiString> seen;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
         const DiskImage after = model.After(model.Random(model.Records(), random));
         ASSERT_EQ(after.Files.count(A), 1u);
         const AnsiString bytes = after.Files.at(A);
-        EXPECT_EQ(AnsiString("abcdefghij").compare(0, bytes.size(), bytes), 0) << bytes;
-        EXPECT_GE(bytes.size(), 3u);
+        ASSERT_GE(bytes.size(), 3u);
+        ASSERT_LE(bytes.size(), all.size());
+        EXPECT_EQ(bytes.substr(0, 3), "abc");
+        for (size_t at = 3; at < bytes.size(); ++at)
+            EXPECT_TRUE(bytes[at] == '\0' || bytes[at] == all[at]) << bytes;
         seen.insert(bytes);
     }
-    // Whole writes and torn ones both come up.
-    EXPECT_TRUE(seen.count("abc") && seen.count("abcdefg") && seen.count("abcdefghij")) << seen.size();
-    EXPECT_GT(seen.size(), 4u);
+    // Prefixes, a write torn at a byte, a later write without the earlier
+    // one, and the sizes without their data all come up.
+    for (const AnsiString& state : {AnsiString("abc"), AnsiString("abcdefg"), all, AnsiString("abcde"),
+                                    AnsiString("abc\0\0\0\0hij", 10), AnsiString("abc\0\0\0\0\0\0\0", 10)})
+        EXPECT_TRUE(seen.count(state)) << state.size();
+}
+
+TEST(PowerLossModel, ALineMayReachTheDiskBeforeTheLinkItNames)
+{
+    DiskImage before;
+    before.Folders.insert("C:\\p");
+    before.Files[B] = "old";
+    const PowerLossModel model(
+        {Name("create", R), Write(R, 0, "x"), Flush(R), Name("link", A, B), Write(R, 1, "line")}, before);
+    const std::map<AnsiString, AnsiString> keeping{{B, "old"}, {R, "xline"}};
+    EXPECT_EQ(model.After(model.HarshestKeeping(4)).Files, keeping);
+    // Kept whole, the link is there.
+    const std::map<AnsiString, AnsiString> link{{A, "old"}, {B, "old"}, {R, "x"}};
+    EXPECT_EQ(model.After(model.HarshestKeeping(3)).Files, link);
 }
 
 TEST(PowerLossModel, JournalRecordsHoldAnyBytesAndACutLastRecordIsLeftOut)

@@ -1,15 +1,19 @@
 // Runs of the real program broken off by a power loss: the run's journal of
 // the disk (QIR_DISK_JOURNAL) rebuilt into the states the model of
-// PowerLossModel.h allows, just before each flush of a supplement, an
-// update and the replay of a broken run (every unflushed write lost, the
-// names cut as short as allowed or kept whole), and at random points with
-// random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per mode, 12 by
-// default). Each state is started again and must come back as the package
-// was or as the run leaves it, with nothing left behind. The states of a
-// mode are shared out among shares that run side by side.
+// PowerLossModel.h allows, just before each flush and each rename with
+// write-through of a supplement, an update and the replay of a broken run
+// (every unflushed write lost, or torn to scattered sectors with zeros
+// between; the names cut as short as allowed or kept whole), and at random
+// points with random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per
+// mode, 12 by default). Each state is started again and must come back as
+// the package was or as the run leaves it, with nothing left behind; a
+// state of a run that had returned from its commit must come back as the
+// run leaves it. The states of a mode are shared out among shares that run
+// side by side.
 #include "CrashRun.h"
 #include "PowerLossModel.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -110,6 +114,7 @@ PowerLossModel ModelOf(const CrashBench& c, const DiskState& base, const Journal
 struct LossState {
     DiskState State;
     AnsiString Loss;
+    bool Finished = false; // the run had returned from its commit
 };
 
 AnsiString Describe(const PowerLossModel& model, const PowerLoss& loss)
@@ -124,6 +129,16 @@ AnsiString Describe(const PowerLossModel& model, const PowerLoss& loss)
         text += ", file " + UIntToStr(uint32_t(file)) + " keeps " + UIntToStr(uint32_t(kept));
     if (loss.TornFile)
         text += ", torn " + UIntToStr(uint32_t(*loss.TornFile)) + " at " + UIntToStr(uint32_t(loss.TornBytes));
+    // Per unflushed change: whole (w), lost (-), its size alone (z), some
+    // sectors with (S) or without (s) its size.
+    for (const auto& [file, fates] : loss.Fates) {
+        text += ", file " + UIntToStr(uint32_t(file)) + " ";
+        for (const DataFate& f : fates)
+            text += f.AllData ? (f.SizeKept ? 'w' : 'W')
+                    : std::find(f.Sectors.begin(), f.Sectors.end(), true) != f.Sectors.end() ? (f.SizeKept ? 'S' : 's')
+                    : f.SizeKept ? 'z'
+                                 : '-';
+    }
     return text;
 }
 
@@ -141,27 +156,99 @@ AnsiString Listing(const PowerLossModel& model)
     return text;
 }
 
-// The losses to prove: the harshest ones just before each flush and at the
-// end, then random ones; states that came up before, and the state before
-// the start, are left out.
+// The whole lines of the recovery file in the state (none without the
+// file), as the replay reads them: a line with a zero byte was never
+// written, nor was a last line without its end.
+std::vector<AnsiString> RecoveryLinesIn(const CrashBench& c, const DiskState& state)
+{
+    std::vector<AnsiString> lines;
+    auto it = state.Files.find(c.B.Recovery().substr(c.B.temp.Path().size()));
+    if (it == state.Files.end())
+        return lines;
+    const AnsiString& text = it->second;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find_first_of("\r\n", at);
+        if (end == AnsiString::npos)
+            break;
+        const AnsiString line = text.substr(at, end - at);
+        if (line.find('\0') == AnsiString::npos)
+            lines.push_back(line);
+        at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+bool HasLine(const std::vector<AnsiString>& lines, const AnsiString& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// For each record that puts lines into the recovery file (a write to it, or
+// a file with the lines put in its place), the lines it adds.
+std::vector<std::pair<size_t, std::vector<AnsiString>>> LinesAdded(const CrashBench& c, const PowerLossModel& model)
+{
+    std::vector<std::pair<size_t, std::vector<AnsiString>>> added;
+    std::vector<AnsiString> before = RecoveryLinesIn(c, StateOf(c, model.After(model.Intact(0))));
+    for (size_t r = 0; r < model.Records(); ++r) {
+        std::vector<AnsiString> now = RecoveryLinesIn(c, StateOf(c, model.After(model.Intact(r + 1))));
+        std::vector<AnsiString> fresh;
+        for (const AnsiString& line : now)
+            if (!HasLine(before, line))
+                fresh.push_back(line);
+        if (!fresh.empty())
+            added.emplace_back(r, fresh);
+        before = std::move(now);
+    }
+    return added;
+}
+
+// The first point at which the run had returned from its commit: the
+// record after the one that put the commit line into the recovery file was
+// asked for. None when the journal has no commit line.
+std::optional<size_t> FinishedFrom(const CrashBench& c, const PowerLossModel& model)
+{
+    for (const auto& [record, lines] : LinesAdded(c, model))
+        if (HasLine(lines, "C"))
+            return record + 2;
+    return std::nullopt;
+}
+
+// The losses to prove: the harshest and the scattered ones just before each
+// flush and each rename with write-through and at the end, then random
+// ones; states that came up before, and the state before the start, are
+// left out (a state that came up both before and after the run finished
+// must complete it; the state before the start after the run finished is
+// proved too, and fails).
 std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& model, const DiskState& base,
                                   unsigned seed)
 {
     std::vector<PowerLoss> losses;
-    std::vector<size_t> points = model.FlushPoints();
+    std::vector<size_t> points = model.WaitPoints();
     points.push_back(model.Records());
     for (size_t point : points)
-        for (bool keepNames : {false, true})
+        for (bool keepNames : {false, true}) {
             losses.push_back(model.Harshest(point, keepNames));
+            losses.push_back(model.Scattered(point, keepNames));
+        }
     std::mt19937 random(seed);
     for (int i = 0; i < RandomStates(); ++i)
         losses.push_back(model.Random(std::uniform_int_distribution<size_t>(0, model.Records())(random), random));
-    std::set<AnsiString> seen{Fingerprint(base)};
+    const std::optional<size_t> finished = FinishedFrom(c, model);
+    std::map<AnsiString, size_t> seen{{Fingerprint(base), SIZE_MAX}};
     std::vector<LossState> states;
     for (const PowerLoss& loss : losses) {
         DiskState state = StateOf(c, model.After(loss));
-        if (seen.insert(Fingerprint(state)).second)
-            states.push_back({std::move(state), Describe(model, loss)});
+        const bool done = finished && loss.Point >= *finished;
+        auto [it, added] = seen.emplace(Fingerprint(state), states.size());
+        if (added) {
+            states.push_back({std::move(state), Describe(model, loss), done});
+        } else if (done && it->second == SIZE_MAX) {
+            it->second = states.size();
+            states.push_back({std::move(state), Describe(model, loss), done});
+        } else if (done && !states[it->second].Finished) {
+            states[it->second].Finished = true;
+            states[it->second].Loss += "; also " + Describe(model, loss);
+        }
     }
     return states;
 }
@@ -176,12 +263,13 @@ void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, u
     ASSERT_TRUE(SameState(StateOf(c, model.After(model.Intact(model.Records()))), start.After));
     const std::vector<LossState> states = LossStates(c, model, base, seed);
     testing::Test::RecordProperty("flushes", int(model.FlushPoints().size()));
+    testing::Test::RecordProperty("waits", int(model.WaitPoints().size()));
     testing::Test::RecordProperty("states", int(states.size()));
     int proved = 0;
     for (size_t i = size_t(share); i < states.size(); i += Shares) {
         SCOPED_TRACE("state " + UIntToStr(uint32_t(i)) + " of " + UIntToStr(uint32_t(states.size())) + ": " +
-                     states[i].Loss);
-        ProveNextStart(c, states[i].State);
+                     states[i].Loss + (states[i].Finished ? " (the run had finished)" : ""));
+        ProveNextStart(c, states[i].State, states[i].Finished);
         ++proved;
         if (testing::Test::HasFailure()) {
             ADD_FAILURE() << "the journal of the start:\n" << Listing(model);
@@ -239,58 +327,163 @@ INSTANTIATE_TEST_SUITE_P(Share, PowerLossReplay, testing::Range(0, Shares));
 
 namespace {
 
-// The lines written to the recovery file, each with its journal record.
-std::vector<std::pair<size_t, AnsiString>> RecoveryLines(const CrashBench& c, const PowerLossModel& model)
+AnsiString Upper(const AnsiString& path) { return AnsiUpperCase(WithoutBackslash(path)); }
+
+// The path relative to the test's folder, as a DiskState keys it.
+AnsiString Relative(const CrashBench& c, const AnsiString& path)
 {
-    std::vector<std::pair<size_t, AnsiString>> lines;
-    for (size_t i = 0; i < model.Records(); ++i) {
-        const JournalRecord& r = model.Journal()[i];
-        if (r.Kind != "write" || AnsiUpperCase(r.Path) != AnsiUpperCase(c.B.Recovery()))
-            continue;
-        for (size_t at = 0; at < r.Data.size();) {
-            const size_t end = std::min(r.Data.find("\r\n", at), r.Data.size());
-            lines.emplace_back(i, r.Data.substr(at, end - at));
-            at = end + 2;
-        }
+    const AnsiString root = c.B.temp.Path();
+    return AnsiUpperCase(path.substr(0, root.size())) == AnsiUpperCase(root) ? path.substr(root.size()) : path;
+}
+
+// The record of the first change of names that makes path (ends in "\\"
+// for a folder: the folder or anything in it), or that removes the folder
+// (removal), after from.
+std::optional<size_t> FirstChangeOf(const PowerLossModel& model, const AnsiString& path, bool removal, size_t from)
+{
+    const AnsiString key = Upper(path);
+    const bool folder = !path.empty() && path.back() == '\\';
+    for (size_t r = from; r < model.Records(); ++r) {
+        const JournalRecord& j = model.Journal()[r];
+        AnsiString made;
+        if (removal)
+            made = j.Kind == "rmdir" ? j.Path : AnsiString();
+        else if (j.Kind == "create" || j.Kind == "mkdir" || j.Kind == "shortcut" || j.Kind == "link")
+            made = j.Path;
+        else if (j.Kind == "rename" || j.Kind == "rename-through" || j.Kind == "copy")
+            made = j.Other;
+        const AnsiString madeKey = Upper(made);
+        if (!made.empty() && (madeKey == key || (folder && madeKey.compare(0, key.size() + 1, key + "\\") == 0)))
+            return r;
     }
-    return lines;
+    return std::nullopt;
+}
+
+// Changes that delete, rename, replace or rewrite the file at path.
+bool Destroys(const JournalRecord& j, const AnsiString& key)
+{
+    if (j.Kind == "delete" || j.Kind == "create" || j.Kind == "write" || j.Kind == "size" || j.Kind == "shortcut")
+        return Upper(j.Path) == key;
+    if (j.Kind == "rename" || j.Kind == "rename-through")
+        return Upper(j.Path) == key || Upper(j.Other) == key;
+    if (j.Kind == "copy")
+        return Upper(j.Other) == key;
+    return false;
+}
+
+struct OrderCase {
+    RunMode Mode;
+    bool Replay; // the replay of a run killed before its commit, else a run from the package as installed
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << (c.Mode == RunMode::Supplement ? "supplement" : "update") << (c.Replay ? ", replay" : "");
 }
 
 } // namespace
 
-// What each line relies on is on the disk when the line is written, so no
-// loss can keep the line without it: the backup a "BF" line names, and every
-// result of the run when the commit line is written.
-class PowerLossOrder : public testing::TestWithParam<RunMode> {};
+// What each line relies on is on the disk wherever the line is: a "BF" line
+// only with its backup holding the target's bytes, the commit line "C" only
+// with every result of the run, the rollback line "R" only with the package
+// as it was. And a line is on the disk before the change it covers: an "F"
+// line before its file is made, a "D" line before its folder, an "L" line
+// before the shortcut, a "BD" line before its folder is removed, and a "BF"
+// line (with its backup) before its target is deleted, renamed, replaced or
+// written. Each in the harshest state the model allows in which the record
+// that adds the line, or makes the change, is on the disk.
+class PowerLossOrder : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(PowerLossOrder, ALineIsWrittenOnlyOnceWhatItReliesOnIsOnTheDisk)
+TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeItCovers)
 {
-    CrashBench c(GetParam(), SmallSample());
-    const JournalledStart start = StartWithJournal(c, c.Pristine, true);
-    const PowerLossModel model = ModelOf(c, c.Pristine, start);
-    const AnsiString root = c.B.temp.Path();
-    bool committed = false;
-    for (const auto& [record, line] : RecoveryLines(c, model)) {
-        SCOPED_TRACE("the line " + line);
-        const DiskState harshest = StateOf(c, model.After(model.Harshest(record, false)));
-        if (line.compare(0, 2, "BF") == 0) {
-            const AnsiString backup = line.substr(line.find('|') + 1);
-            ASSERT_EQ(backup.compare(0, root.size(), root), 0);
-            EXPECT_EQ(harshest.Files.count(backup.substr(root.size())), 1u);
-        } else if (line == "C") {
-            committed = true;
-            ASSERT_TRUE(GetParam() == RunMode::Supplement || harshest.NewFolder) << "no new folder";
-            const FileTree& results = GetParam() == RunMode::Supplement ? harshest.Files : *harshest.NewFolder;
-            const AnsiString folder = GetParam() == RunMode::Supplement ? "pkg\\" : "";
-            for (const auto& [name, bytes] : GetParam() == RunMode::Supplement ? c.WantPackage : c.WantDest) {
-                auto it = results.find(folder + name);
-                EXPECT_TRUE(it != results.end() && it->second == bytes) << name;
+    const OrderCase& order = GetParam();
+    CrashBench c(order.Mode, SmallSample());
+    DiskState base = c.Pristine;
+    if (order.Replay) {
+        KillBeforeCommit(c, base);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+    }
+    const JournalledStart start = StartWithJournal(c, base, !order.Replay);
+    const PowerLossModel model = ModelOf(c, base, start);
+    auto keeping = [&](size_t record) { return StateOf(c, model.After(model.HarshestKeeping(record))); };
+    SCOPED_TRACE("the journal of the start:\n" + Listing(model));
+    std::set<AnsiString> kinds;
+    for (const auto& [record, lines] : LinesAdded(c, model)) {
+        const DiskState state = keeping(record);
+        const std::vector<AnsiString> onDisk = RecoveryLinesIn(c, state);
+        for (const AnsiString& line : lines) {
+            SCOPED_TRACE("the line " + line + ", added by record " + UIntToStr(uint32_t(record)));
+            ASSERT_TRUE(HasLine(onDisk, line));
+            const AnsiString kind = line.compare(0, 2, "BF") == 0 || line.compare(0, 2, "BD") == 0 ? line.substr(0, 2)
+                                                                                                     : line.substr(0, 1);
+            kinds.insert(kind);
+            const AnsiString text = line.substr(kind.size());
+            if (kind == "BF") {
+                const AnsiString target = Relative(c, text.substr(0, text.find('|')));
+                const AnsiString backup = Relative(c, text.substr(text.find('|') + 1));
+                auto it = state.Files.find(backup);
+                auto original = base.Files.find(target);
+                ASSERT_TRUE(original != base.Files.end()) << "no such file before the run";
+                ASSERT_TRUE(it != state.Files.end()) << "no backup";
+                EXPECT_EQ(it->second, original->second) << "the backup's bytes";
+            } else if (kind == "C") {
+                ASSERT_TRUE(order.Mode == RunMode::Supplement || state.NewFolder) << "no new folder";
+                const bool supplement = order.Mode == RunMode::Supplement;
+                const FileTree& results = supplement ? state.Files : *state.NewFolder;
+                for (const auto& [name, bytes] : supplement ? c.WantPackage : c.WantDest) {
+                    auto it = results.find((supplement ? "pkg\\" : "") + name);
+                    EXPECT_TRUE(it != results.end() && it->second == bytes) << name;
+                }
+                if (!supplement) {
+                    EXPECT_EQ(state.Shortcut, start.After.Shortcut);
+                }
+            } else if (kind == "R") {
+                for (const auto& [name, bytes] : c.Pristine.Files) {
+                    auto it = state.Files.find(name);
+                    EXPECT_TRUE(it != state.Files.end() && it->second == bytes) << name;
+                }
+            } else if (Upper(text) != Upper(c.B.Backup())) {
+                // (The backup folder is made before its line: the clean-up
+                // removes it whether or not the line was written.)
+                const AnsiString named = kind == "L" ? c.LinkFile() : text;
+                const std::optional<size_t> change = FirstChangeOf(model, named, kind == "BD", 0);
+                if (!change)
+                    continue;
+                ASSERT_GT(*change, record) << "made before its line";
+                EXPECT_TRUE(HasLine(RecoveryLinesIn(c, keeping(*change)), line))
+                    << "record " << *change << " made it without the line on the disk";
             }
-            if (GetParam() == RunMode::Update)
-                EXPECT_EQ(harshest.Shortcut, start.After.Shortcut);
         }
     }
-    EXPECT_TRUE(committed);
+    // Before the first change that destroys an original of the package,
+    // its "BF" line and its backup are on the disk.
+    const AnsiString root = c.B.temp.Path();
+    for (const auto& [name, bytes] : order.Replay ? FileTree{} : c.Pristine.Files) {
+        const AnsiString key = Upper(root + name);
+        for (size_t r = 0; r < model.Records(); ++r) {
+            if (!Destroys(model.Journal()[r], key))
+                continue;
+            SCOPED_TRACE("record " + UIntToStr(uint32_t(r)) + " changes " + name);
+            const DiskState state = keeping(r);
+            bool backed = false;
+            for (const AnsiString& line : RecoveryLinesIn(c, state)) {
+                if (line.compare(0, 2, "BF") != 0 || Upper(line.substr(2, line.find('|') - 2)) != key)
+                    continue;
+                auto it = state.Files.find(Relative(c, line.substr(line.find('|') + 1)));
+                backed = backed || (it != state.Files.end() && it->second == bytes);
+            }
+            EXPECT_TRUE(backed) << "no line with its backup on the disk";
+            break;
+        }
+    }
+    // The lines these runs write.
+    const std::set<AnsiString> want = order.Replay ? std::set<AnsiString>{"R"}
+                                      : order.Mode == RunMode::Supplement
+                                          ? std::set<AnsiString>{"BF", "F", "D", "C"}
+                                          : std::set<AnsiString>{"D", "L", "C"};
+    EXPECT_EQ(kinds, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PowerLossOrder, testing::Values(RunMode::Supplement, RunMode::Update));
+INSTANTIATE_TEST_SUITE_P(Runs, PowerLossOrder,
+                         testing::Values(OrderCase{RunMode::Supplement, false}, OrderCase{RunMode::Update, false},
+                                         OrderCase{RunMode::Supplement, true}, OrderCase{RunMode::Update, true}));

@@ -25,7 +25,8 @@ const char* const RecoveryName = "qir_3.10.3.txt";
 // A temporary root holding the package folder "pkg\" (its backup folder
 // "pkg\~BACKUP.~UP\") and whatever lies beside it. Texts may name them by
 // {R} (root), {P} (package folder), {U} (the package folder in upper case)
-// and {B} (backup folder), each with its closing backslash.
+// and {B} (backup folder), each with its closing backslash, and {0}: a zero
+// byte, where data never reached the disk.
 struct Bench {
     TempFolder temp;
     AnsiString root = temp.Path();
@@ -47,6 +48,7 @@ struct Bench {
         s = StringReplaceAll(s, "{P}", pkg);
         s = StringReplaceAll(s, "{U}", AnsiUpperCase(pkg));
         s = StringReplaceAll(s, "{B}", bak);
+        s = StringReplaceAll(s, "{0}", AnsiString(1, '\0'));
         return s;
     }
     std::vector<AnsiString> Fill(const std::vector<const char*>& lines) const
@@ -278,6 +280,32 @@ const ReplayCase Cases[] = {
      {{"pkg\\m", "M"}},
      true,
      {DEL("{P}n")}},
+    // A power loss keeps a file's new size without its data, or a later
+    // sector without an earlier one: zeros are lines never written.
+    {"zeros at the end are no line",
+     "F{P}n\r\n{0}{0}{0}{0}",
+     {{"pkg\\n", "N"}},
+     {},
+     true,
+     {DEL("{P}n")}},
+    {"zeros in the middle make no line, nor does the kept line they run into",
+     "F{P}n\r\n{0}{0}{0}{0}\r\n{0}{0}F{P}m\r\nF{P}k\r\n",
+     {{"pkg\\n", "N"}, {"pkg\\m", "M"}, {"pkg\\k", "K"}},
+     {{"pkg\\m", "M"}},
+     true,
+     {DEL("{P}n"), DEL("{P}k")}},
+    {"a line with zeros inside is no line",
+     "BF{P}a|{B}{0}{0}a\r\nF{P}{0}{0}\r\nBF{P}{0}|{B}a\r\nF{P}n\r\n",
+     {{"pkg\\a", "new"}, {"pkg\\n", "N"}, {"pkg\\~BACKUP.~UP\\a", "old"}},
+     {{"pkg\\a", "new"}},
+     true,
+     {DEL("{P}n"), DEL("{B}a"), DEL("{B}")}},
+    {"a new file of lines left beside the recovery file is removed",
+     "C\r\n",
+     {{"pkg\\qir_3.10.3.txt$", "C\r\nR\r\n"}},
+     {},
+     true,
+     {DEL("{P}qir_3.10.3.txt$")}},
 };
 
 } // namespace
@@ -587,23 +615,24 @@ TEST(RecoveryProtocol, ASupplementBrokenOffAtAnyStepIsRepairedAtTheNextStart)
     ProveBrokenOffAtEveryStep(steps, SupplementResult);
 }
 
-// The same with backups made as hard links and their lines flushed once,
-// as a run on a drive with links makes them: broken off between a link and
-// its line, between a line and the flush, and at every later step.
+// The same with backups made as hard links and their lines put in once, as
+// a run on a drive with links makes them: broken off between the links and
+// their lines, and at every later step.
 TEST(RecoveryProtocol, ASupplementWithLinkedBackupsBrokenOffAtAnyStepIsRepaired)
 {
     std::vector<RunStep> steps = {
         {"create the file", [](Bench& b, auto& s) { s = CreateRecoveryFile(b.file); }},
         {"back up cfg", [](Bench& b, auto&) { CopyFileStream(b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir"); }},
-        {"line of cfg", [](Bench& b, auto& s) {
-             RecordBackupCopy(*s, b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir", LineFlush::Batched);
-         }},
         {"link exe", [](Bench& b, auto&) { MakeHardLink(b.bak + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe"); }},
-        {"line of exe", [](Bench& b, auto& s) { RecordBackupLink(*s, b.pkg + "EXE\\qir.exe", b.bak + "EXE\\qir.exe"); }},
         {"link db", [](Bench& b, auto&) { MakeHardLink(b.bak + "DB\\base.qir", b.pkg + "DB\\base.qir"); }},
-        {"line of db", [](Bench& b, auto& s) { RecordBackupLink(*s, b.pkg + "DB\\base.qir", b.bak + "DB\\base.qir"); }},
-        {"line of backup folder", [](Bench& b, auto& s) { RecordNewFolderTree(*s, b.bak, LineFlush::Batched); }},
-        {"flush", [](Bench&, auto& s) { FlushRecoveryLines(*s); }},
+        {"lines of the backup", [](Bench& b, auto& s) {
+             RecoveryBatch lines;
+             lines.BackupCopy(b.pkg + "CFG\\cfg.qir", b.bak + "CFG\\cfg.qir");
+             lines.BackupLink(b.pkg + "EXE\\qir.exe", b.bak + "EXE\\qir.exe");
+             lines.BackupLink(b.pkg + "DB\\base.qir", b.bak + "DB\\base.qir");
+             lines.NewFolderTree(b.bak);
+             lines.WriteThrough(*s);
+         }},
         {"exe aside", [](Bench& b, auto&) { RenameFile(b.pkg + "EXE\\qir.exe", b.pkg + "EXE\\qir.exe$S$"); }},
         {"patch half", [](Bench& b, auto&) { Write(b, "pkg\\EXE\\qir.exe", "exe-n"); }},
         {"patch whole", [](Bench& b, auto&) { Write(b, "pkg\\EXE\\qir.exe", "exe-new"); }},

@@ -421,10 +421,17 @@ testing::AssertionResult CrashBench::Completed() const
 void KillBeforeCommit(const CrashBench& c, DiskState& broken)
 {
     const std::vector<AnsiString> run = c.ChangesOfCleanRun();
+    // The last change that puts lines into the recovery file: a write to
+    // it, or a new file with the lines put in its place.
     size_t commit = 0;
-    for (size_t i = 0; i < run.size(); ++i)
-        if (run[i] == UIntToStr(uint32_t(i + 1)) + " write " + c.B.Recovery())
+    for (size_t i = 0; i < run.size(); ++i) {
+        const AnsiString n = UIntToStr(uint32_t(i + 1));
+        const AnsiString into = " -> " + c.B.Recovery();
+        if (run[i] == n + " write " + c.B.Recovery() ||
+            (Begins(run[i], n + " rename-through ") && run[i].size() > into.size() &&
+             run[i].compare(run[i].size() - into.size(), into.size(), into) == 0))
             commit = i + 1;
+    }
     ASSERT_GT(commit, 0u) << Joined(run);
     c.Restore(c.Pristine);
     const StartOutcome failed = c.Start(true, {{"QIR_KILL_AT_CHANGE", UIntToStr(uint32_t(commit))}});
@@ -446,19 +453,19 @@ bool CommittedIn(const CrashBench& c, const DiskState& state)
     return false;
 }
 
-void ProveNextStart(const CrashBench& c, const DiskState& broken)
+void ProveNextStart(const CrashBench& c, const DiskState& broken, bool finished)
 {
     c.Restore(broken);
     if (c.Traces().empty()) {
         // Ended before its first change, or after its last one (at the
         // closing question): either nothing happened or everything did.
-        if (WithoutProtocols(broken.Files, "pkg\\") != WithoutProtocols(c.Pristine.Files, "pkg\\") ||
+        if (finished || WithoutProtocols(broken.Files, "pkg\\") != WithoutProtocols(c.Pristine.Files, "pkg\\") ||
             broken.NewFolder) {
-            EXPECT_TRUE(c.Completed()) << "changed, with nothing to undo it";
+            EXPECT_TRUE(c.Completed()) << (finished ? "finished" : "changed, with nothing to undo it");
             return;
         }
     }
-    const bool committed = CommittedIn(c, broken);
+    const bool committed = finished || CommittedIn(c, broken);
     for (bool goOn : {false, true}) {
         SCOPED_TRACE(goOn ? "going on" : "stopping");
         c.Restore(broken);

@@ -102,8 +102,11 @@ bool CommittedIn(const CrashBench& c, const DiskState& state);
 // stopped at the question and once going on. Each start must end with the
 // OK button and no traces; stopping gives back the package as it was
 // (unless the broken run had already committed, or the start never asked
-// and simply ran the update), going on completes the run.
-void ProveNextStart(const CrashBench& c, const DiskState& broken);
+// and simply ran the update), going on completes the run. finished: the
+// broken run had returned from its commit, so the next start must complete
+// it whatever the state holds (a state that lost the commit line is a
+// fault, not a run to undo).
+void ProveNextStart(const CrashBench& c, const DiskState& broken, bool finished = false);
 
 // A run from the state before it, killed just before its commit line, when
 // the recovery file holds the most to undo: the state it left (a fatal

@@ -4,7 +4,6 @@
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
-#include "rtl/SysError.h"
 #include "rtl/Exception.h"
 #include "ui/Application.h"
 #include "updater/destination/Useldstqir.h"
@@ -67,46 +66,19 @@ int64_t SizeOfFile(const AnsiString& path)
 }
 
 // The changes of the backup that hide an original wait until every line is
-// written and flushed once: a patch source goes to its "$S$" name; the
+// written and on the disk once: a patch source goes to its "$S$" name; the
 // database, whose version text the pre-step rewrites in its "$S$" file,
 // gets a work copy there when its backup is a link, and its own name goes.
 //
-// The lines wait too, in their order, until the backups they name are on
-// the disk: written lines can reach the disk before any flush, and a power
-// loss may keep a line and lose the link it names (a flush of the lines
-// keeps no change of names, a flush of a file keeps those made before it).
-struct PendingLine {
-    enum Kind { Copy, Link, NewFile, NewFolderTree } Of;
-    AnsiString Target, Backup;
-};
-
+// The lines wait too, in their order, until the backups they name are made:
+// they go into the file together, with the backups' names on the disk
+// (RecoveryBatch).
 struct PendingBackup {
     std::vector<AnsiString> SavedSources, WorkCopies;
-    std::vector<PendingLine> Lines;
+    RecoveryBatch Lines;
 };
 
-// Every waiting line written and on the disk, after the last link made.
-void FlushBackupLines(UpdateJob& job, PendingBackup& pending)
-{
-    TFileStream& stream = *job.RecoveryStream;
-    for (auto it = pending.Lines.rbegin(); it != pending.Lines.rend(); ++it) {
-        if (it->Of != PendingLine::Link)
-            continue;
-        if (!FlushFileToDisk(it->Backup))
-            throw EWriteError(FormatText2(1218, it->Backup, SysErrorMessage(GetLastError())));
-        break;
-    }
-    for (const PendingLine& line : pending.Lines) {
-        switch (line.Of) {
-        case PendingLine::Copy: RecordBackupCopy(stream, line.Target, line.Backup, LineFlush::Batched); break;
-        case PendingLine::Link: RecordBackupLink(stream, line.Target, line.Backup); break;
-        case PendingLine::NewFile: RecordNewFile(stream, line.Target, LineFlush::Batched); break;
-        case PendingLine::NewFolderTree: RecordNewFolderTree(stream, line.Target, LineFlush::Batched); break;
-        }
-    }
-    pending.Lines.clear();
-    FlushRecoveryLines(stream);
-}
+void FlushBackupLines(UpdateJob& job, PendingBackup& pending) { pending.Lines.WriteThrough(*job.RecoveryStream); }
 
 // The package's files that the run will change, and the files they will
 // be restored from. Lines are written batched: they reach the disk together
@@ -116,7 +88,7 @@ bool CopyIntoBackup(const AnsiString& source, const AnsiString& copy, PendingBac
     RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
     if (!CopyFileStream(source, copy))
         return LogFailure(FormatText2(1026, source, copy));
-    pending.Lines.push_back({PendingLine::Copy, source, copy});
+    pending.Lines.BackupCopy(source, copy);
     return true;
 }
 
@@ -131,7 +103,7 @@ bool LinkIntoBackup(const AnsiString& source, const AnsiString& copy, PendingBac
     if (!linked)
         return CopyIntoBackup(source, copy, pending);
     RunLog().AddLogLine(FormatText2(1140, source, copy), lfStep);
-    pending.Lines.push_back({PendingLine::Link, source, copy});
+    pending.Lines.BackupLink(source, copy);
     return true;
 }
 
@@ -163,7 +135,7 @@ bool BackUpEntry(UpdateJob& job, const ContainerEntry& entry, const AnsiString& 
         if (!LinkIntoBackup(path, copy, pending, linked))
             return false;
     } else {
-        pending.Lines.push_back({PendingLine::NewFile, path, {}});
+        pending.Lines.NewFile(path);
     }
     switch (entry.ItemKind) {
     case ikBinDiff:
@@ -250,7 +222,7 @@ bool BackupBeforeChanges(UpdateJob& job)
     for (const ContainerEntry& entry : job.EntryList)
         if (IsSelected(entry) && !BackUpEntry(job, entry, backupDir, pending))
             return false;
-    pending.Lines.push_back({PendingLine::NewFolderTree, backupDir, {}});
+    pending.Lines.NewFolderTree(backupDir);
     // Every line on the disk before the first original is hidden and before
     // the execution phase changes anything.
     FlushBackupLines(job, pending);

@@ -16,8 +16,8 @@ inline constexpr uint64_t BackupReserveBytes = uint64_t(4) << 20;
 // Supplement mode: free space test (an error box and false when it lacks),
 // then the configuration file copied and every file of a selected entry
 // linked (copied where links fail) into ProductDir + "~BACKUP.~UP\", each
-// backup recorded before the file is touched, the lines flushed together
-// before the first original is hidden; files to be patched renamed to
+// backup recorded before the file is touched, the lines put in together
+// (RecoveryBatch) before the first original is hidden; files to be patched renamed to
 // their "$S$" name (the database, whose saved source the pre-step writes,
 // gets a work copy there instead when its backup is a link), the target of
 // the selected variant item deleted. One log level below the caller.

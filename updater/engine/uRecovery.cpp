@@ -32,16 +32,55 @@ constexpr int64_t MaxRecoveryFileSize = int64_t(64) << 20;
 
 // ---- Writing ----
 
-void WriteRecoveryLine(TFileStream& stream, const AnsiString& line, LineFlush flush = LineFlush::Now)
+// The line as the format holds it; raises for a line that cannot be one.
+AnsiString LineBytes(const AnsiString& line, const AnsiString& file)
 {
     for (char c : line)
         if (c == '\r' || c == '\n' || c == '\0')
-            throw EWriteError(FormatText2(1212, line, stream.FileName()));
-    AnsiString bytes = line + LineEnd;
+            throw EWriteError(FormatText2(1212, line, file));
+    return line + LineEnd;
+}
+
+// Appended at the end of the stream and on the disk before the call returns.
+void WriteRecoveryLine(TFileStream& stream, const AnsiString& line)
+{
+    const AnsiString bytes = LineBytes(line, stream.FileName());
     stream.Seek(0, SeekOrigin::End);
     stream.WriteBuffer(bytes.data(), bytes.size());
-    if (flush == LineFlush::Now)
-        FlushRecoveryLines(stream);
+    if (!stream.Flush())
+        throw EWriteError(FormatText2(1214, stream.FileName(), SysErrorMessage(GetLastError())));
+}
+
+// The file written anew beside itself with the bytes at its end, flushed,
+// and put in its own place by a rename with write-through: the bytes reach
+// the file's name only with that rename, which returns once it, and every
+// change of names before it, is on the disk. The stream is open on the new
+// file afterwards (on the old one when the rename fails).
+void AppendThrough(TFileStream& stream, const AnsiString& bytes)
+{
+    const AnsiString name = stream.FileName();
+    AnsiString text(size_t(stream.Size()), '\0');
+    stream.Seek(0, SeekOrigin::Begin);
+    stream.ReadBuffer(text.data(), text.size());
+    text += bytes;
+    const AnsiString work = name + RecoveryWorkSuffix;
+    {
+        TFileStream copy(work, fmCreate | fmShareExclusive);
+        copy.WriteBuffer(text.data(), text.size());
+        if (!copy.Flush())
+            throw EWriteError(FormatText2(1214, work, SysErrorMessage(GetLastError())));
+    }
+    {
+        // Closed, so that the new file can take its name.
+        TFileStream closed = std::move(stream);
+    }
+    const bool replaced = ReplaceFileDurably(work, name);
+    const DWORD error = GetLastError();
+    stream = TFileStream(name, fmOpenReadWrite | fmShareExclusive);
+    if (!replaced) {
+        DeleteFile(work);
+        throw EWriteError(FormatText2(1218, name, SysErrorMessage(error)));
+    }
 }
 
 // ---- Paths allowed to a replay ----
@@ -209,7 +248,10 @@ void Replay::ReadLines()
             endsWithLineEnd_ = false;
             break;
         }
-        lines_.push_back(text.substr(start, end - start));
+        // Zeros are data that never reached the disk (a power loss kept the
+        // file's new size, or a later sector, without it): never a line.
+        if (text.find('\0', start) >= end)
+            lines_.push_back(text.substr(start, end - start));
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     for (const AnsiString& line : lines_) {
@@ -478,12 +520,9 @@ bool Replay::AppendRolledBack()
 {
     try {
         TFileStream stream(fileName_, fmOpenReadWrite | fmShareExclusive);
-        if (!endsWithLineEnd_) {
-            // Closes the cut line, so that the commit stands on its own.
-            stream.Seek(0, SeekOrigin::End);
-            stream.WriteBuffer(LineEnd, 2);
-        }
-        WriteRecoveryLine(stream, RolledBackLine);
+        // A cut line is closed first, so that the mark stands on its own;
+        // the mark reaches the disk only after every restore.
+        AppendThrough(stream, AnsiString(endsWithLineEnd_ ? "" : LineEnd) + LineBytes(RolledBackLine, fileName_));
         return true;
     } catch (const Exception& e) {
         RunLog().AddLogLine(FormatText1(1040, e.Message), lfError);
@@ -513,6 +552,10 @@ void Replay::CleanUp()
     // they are made again, each a no-op once it is done.
     if (rolledBack_ && !committed_)
         RepeatRemovals();
+    // The new file of lines that a broken run or replay had not put in place.
+    const AnsiString lines = fileName_ + RecoveryWorkSuffix;
+    if (FileExists(lines))
+        DeleteLogged(lines, lines);
     if (!DeleteFolderTree(work_, backup_))
         result_ = false;
 }
@@ -554,49 +597,57 @@ std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName)
     return std::make_unique<TFileStream>(fileName, fmCreate | fmShareExclusive);
 }
 
-void FlushRecoveryLines(TFileStream& stream)
+void RecoveryBatch::BackupCopy(const AnsiString& target, const AnsiString& backup)
 {
-    if (!stream.Flush())
-        throw EWriteError(FormatText2(1214, stream.FileName(), SysErrorMessage(GetLastError())));
+    lines_.push_back({Line::Backup, target, backup, true});
 }
 
-namespace {
-
-void WriteBackupLine(TFileStream& stream, const AnsiString& target, const AnsiString& backup, LineFlush flush,
-                     bool flushBackup)
+void RecoveryBatch::BackupLink(const AnsiString& target, const AnsiString& backup)
 {
-    if (target.find(Separator) != AnsiString::npos)
-        throw EWriteError(FormatText1(1216, target));
-    if (flushBackup && !FlushFileToDisk(backup))
-        throw EWriteError(FormatText2(1218, backup, SysErrorMessage(GetLastError())));
-    WriteRecoveryLine(stream, "BF" + target + Separator + backup, flush);
+    lines_.push_back({Line::Backup, target, backup, false});
 }
 
-} // namespace
+void RecoveryBatch::NewFile(const AnsiString& file) { lines_.push_back({Line::NewFile, file, {}, false}); }
 
-void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup, LineFlush flush)
+void RecoveryBatch::NewFolderTree(const AnsiString& folder)
 {
-    WriteBackupLine(stream, target, backup, flush, true);
+    lines_.push_back({Line::NewFolderTree, folder, {}, false});
 }
 
-void RecordBackupLink(TFileStream& stream, const AnsiString& target, const AnsiString& backup)
+void RecoveryBatch::WriteThrough(TFileStream& stream)
 {
-    WriteBackupLine(stream, target, backup, LineFlush::Batched, false);
+    AnsiString bytes;
+    for (const Line& line : lines_) {
+        switch (line.Of) {
+        case Line::Backup:
+            if (line.Path.find(Separator) != AnsiString::npos)
+                throw EWriteError(FormatText1(1216, line.Path));
+            if (line.FlushBackup && !FlushFileToDisk(line.BackupPath))
+                throw EWriteError(FormatText2(1218, line.BackupPath, SysErrorMessage(GetLastError())));
+            bytes += LineBytes("BF" + line.Path + Separator + line.BackupPath, stream.FileName());
+            break;
+        case Line::NewFile: bytes += LineBytes("F" + line.Path, stream.FileName()); break;
+        case Line::NewFolderTree: bytes += LineBytes("D" + line.Path, stream.FileName()); break;
+        }
+    }
+    AppendThrough(stream, bytes);
+    lines_.clear();
 }
 
-void RecordNewFile(TFileStream& stream, const AnsiString& file, LineFlush flush)
+void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup)
 {
-    WriteRecoveryLine(stream, "F" + file, flush);
+    RecoveryBatch batch;
+    batch.BackupCopy(target, backup);
+    batch.WriteThrough(stream);
 }
 
-void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder, LineFlush flush)
-{
-    WriteRecoveryLine(stream, "D" + folder, flush);
-}
+void RecordNewFile(TFileStream& stream, const AnsiString& file) { WriteRecoveryLine(stream, "F" + file); }
+
+void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder) { WriteRecoveryLine(stream, "D" + folder); }
 
 void RecordShortcut(TFileStream& stream, const AnsiString& name) { WriteRecoveryLine(stream, "L" + name); }
 
-void RecordCommit(TFileStream& stream) { WriteRecoveryLine(stream, CommitLine); }
+void RecordCommit(TFileStream& stream) { AppendThrough(stream, LineBytes(CommitLine, stream.FileName())); }
 
 bool RecoverFromBackup(bool* runFinished)
 {

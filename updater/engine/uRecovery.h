@@ -31,27 +31,41 @@
 // leaves lines for every change that can have happened, and a committed run
 // is never rolled back.
 //
-// Durability. The lines of the backup are flushed to the disk together:
-// before the first change that hides or destroys an original (a rename to
-// "$S$", a variant's delete) and at the end of the backup, before the
-// execution phase changes anything; an update's destination line is flushed
-// before the folder is made; each line of the execution phase ("D", "L") and
-// the commit line are flushed as they are written. A process that is killed
-// loses nothing (what was written is in the system's cache). A power loss
-// can lose only lines that no change has relied on yet: "BF" lines of files
-// still untouched under their own names and "F" lines of files not yet
-// made, and with them at most backups in the backup folder, which the
-// replay's clean-up removes anyway; it cannot lose a line whose original
-// was renamed, deleted or overwritten, nor the commit line once the
-// clean-up began. (The file system keeps its own changes of names in order:
-// a rename or delete that survives a power loss finds the link made before
-// it.) Written lines can reach the disk before any flush, so a line is
-// written only once what it names is there: a real copy is flushed before
-// its line, the lines of linked backups wait until the last link made is
-// flushed (a flush of a file keeps the changes of names before it), and
-// the commit line waits until every file the run made or changed is
-// flushed. Removals are never made durable by a flush: the clean-up after
-// a rollback repeats them.
+// Durability, under what Windows documents of a power loss (the model of
+// tests/powerloss/PowerLossModel.h): what was written to a file is on the
+// disk once FlushFileBuffers on it has returned, the rest may be kept in
+// any part, order and sector, or read as zeros; changes of names (files
+// made, renamed, deleted, linked, folders) are kept in their order up to
+// some point, and a rename with MOVEFILE_WRITE_THROUGH that has returned is
+// on the disk with every change of names before it; a flush keeps no
+// change of names. So two orders must be kept:
+// - A line before the change it covers ("F", "D", "L", and the backup's
+//   lines before an original is hidden): the line is flushed before the
+//   change is asked for (the recovery file was made before, so a change of
+//   names that is kept keeps the file's name too). Lines of the execution phase ("D", "L") are
+//   flushed as they are written; an update's destination line before the
+//   folder is made.
+// - What a line names before the line: the backup's names and copies under
+//   "BF", every result of the run under "C", every restore of a rollback
+//   under "R". Written lines can reach the disk before any flush, so these
+//   lines never go into the open file: the file is written anew beside
+//   itself (its name + RecoveryWorkSuffix) with the lines at its end,
+//   flushed, and put in its own place with write-through, after the
+//   changes they rely on (real copies flushed, every result flushed before
+//   the commit). The rename takes the changes of names before it to the
+//   disk, and the lines reach the file's name only with it. The backup's
+//   lines go in together: before the first change that hides or destroys
+//   an original (a rename to "$S$", a variant's delete) and at the end of
+//   the backup, before the execution phase changes anything.
+// A process that is killed loses nothing (what was written is in the
+// system's cache). A power loss can lose only lines that no change has
+// relied on yet, and with them at most backups in the backup folder, which
+// the replay's clean-up removes anyway. It can leave zeros where lines were
+// being written (the file kept its new size without them, or a later
+// sector without an earlier one): a line that holds a zero byte was never
+// written whole, and the replay passes over it. It can leave the new file
+// of lines beside the recovery file, which the clean-up removes. Removals
+// are never made durable: the clean-up after a rollback repeats them.
 //
 // Replay (RecoverFromBackup):
 // - A file without the commit line or the "R" line is rolled back: its
@@ -66,7 +80,8 @@
 //   that the configuration step writes beside the configuration) of every
 //   target a "BF", "BL" or "F" line names, and the package's backup folder "~BACKUP.~UP\"
 //   with everything in it, whether or not its own "D" line was written
-//   (during the rollback that line is left for the clean-up).
+//   (during the rollback that line is left for the clean-up), and a new
+//   file of lines left beside the recovery file.
 // - A backup is a real copy, or a hard link: a second name of the target's
 //   data (the run deletes or renames such a target, never writes it). A
 //   backup that is still the target's own second name is left as it is: the
@@ -77,7 +92,8 @@
 // - Backups stay until the clean-up removes the backup folder, so a
 //   replay that is broken off can be repeated from the start.
 // - A last line without its line end was cut while it was written; the
-//   change it covers was never made, so the line is skipped.
+//   change it covers was never made, so the line is skipped. So is a line
+//   that holds a zero byte.
 // - Every path must lie inside the package folder (the recovery file's own
 //   folder) or the run's destination folder, which is the folder of a "D"
 //   line that is the file's first line (an update's copy writes it first).
@@ -89,40 +105,60 @@
 #include "rtl/FileStream.h"
 
 #include <memory>
+#include <vector>
 
 // The package's backup folder under the package folder (both end in "\").
 inline constexpr const char* BackupFolderName = "~BACKUP.~UP\\";
+
+// The new file of lines beside the recovery file, before it takes the
+// recovery file's place.
+inline constexpr const char* RecoveryWorkSuffix = "$";
 
 // Creates the recovery file anew (an older one is replaced), opened for
 // this run alone; raises EFCreateError when it cannot be made.
 std::unique_ptr<TFileStream> CreateRecoveryFile(const AnsiString& fileName);
 
-// Each writer appends its line with CR LF at the end of the stream and,
-// with LineFlush::Now, waits until it is on the disk; with Batched the
-// caller flushes (FlushRecoveryLines) before a change relies on the line. A
-// line that cannot be written or flushed, or a path that the format cannot
-// hold, raises the library's Exception, so that the change it would cover
-// is never made.
-enum class LineFlush { Now, Batched };
-void FlushRecoveryLines(TFileStream& stream);
+// A line that cannot be written or put in place, or a path that the format
+// cannot hold, raises the library's Exception, so that the change it would
+// cover is never made.
 
-
-// "BF" target|backup: the backup copy is flushed to the disk first.
-void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup,
-                      LineFlush flush = LineFlush::Now);
-// "BF" target|backup for a backup that is a hard link of the target: the
-// same line, never flushed here. The caller writes it once the link is on
-// the disk: a flush of a file keeps the changes of names made before it
-// through a power loss, a flush of the lines alone keeps none, and written
-// lines can reach the disk before any flush.
-void RecordBackupLink(TFileStream& stream, const AnsiString& target, const AnsiString& backup);
+// Lines before the change they cover, each appended at the end of the
+// stream and on the disk when the call returns.
 // "F" file: a file that the run will create.
-void RecordNewFile(TFileStream& stream, const AnsiString& file, LineFlush flush = LineFlush::Now);
+void RecordNewFile(TFileStream& stream, const AnsiString& file);
 // "D" folder: a folder tree that the run will create (ends in "\").
-void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder, LineFlush flush = LineFlush::Now);
+void RecordNewFolderTree(TFileStream& stream, const AnsiString& folder);
 // "L" name: the desktop shortcut that the run will make.
 void RecordShortcut(TFileStream& stream, const AnsiString& name);
-// "C": every change of the run is complete; only the clean-up remains.
+
+// The backup's lines, gathered and put in together, as described above,
+// once the backups they name are made.
+class RecoveryBatch {
+public:
+    // "BF" target|backup of a real copy (flushed before its line).
+    void BackupCopy(const AnsiString& target, const AnsiString& backup);
+    // "BF" target|backup of a hard link of the target.
+    void BackupLink(const AnsiString& target, const AnsiString& backup);
+    // "F" file, "D" folder, as the writers above.
+    void NewFile(const AnsiString& file);
+    void NewFolderTree(const AnsiString& folder);
+    // Every gathered line in the file, on the disk with every change of
+    // names made before; the batch is empty afterwards.
+    void WriteThrough(TFileStream& stream);
+
+private:
+    struct Line {
+        enum Kind { Backup, NewFile, NewFolderTree } Of;
+        AnsiString Path, BackupPath;
+        bool FlushBackup;
+    };
+    std::vector<Line> lines_;
+};
+
+// "BF" target|backup of a real copy: a batch of one.
+void RecordBackupCopy(TFileStream& stream, const AnsiString& target, const AnsiString& backup);
+// "C": every change of the run is complete; only the clean-up remains. Put
+// in as the backup's lines are, once every result is flushed.
 void RecordCommit(TFileStream& stream);
 
 // Replays the file named by RecoveryFileName, as described above. True when
