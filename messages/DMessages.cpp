@@ -328,7 +328,16 @@ void TDMessages::FormShow()
             up(view);
         }
     }
+    ActiveControl = FirstButton();
     Invalidate();
+}
+
+TButton* TDMessages::FirstButton() const
+{
+    for (TButton* button : {btYes, btWatchExit, btNoWatch})
+        if (button->Visible())
+            return button;
+    return nullptr;
 }
 
 int TDMessages::LayoutChoices(TCanvas& canvas)

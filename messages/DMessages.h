@@ -96,6 +96,9 @@ public:
     void ChoiceRadioClick(TControl& sender);
     // The left edge of the text: the picture's width and its margin twice.
     int LeftMargin() const;
+    // The first visible button in the tab order: the one with the focus
+    // when the box shows.
+    TButton* FirstButton() const;
     // The font the box writes its text in.
     TFont TextFont() const;
 

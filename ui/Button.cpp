@@ -92,6 +92,17 @@ void TButton::Click()
         OnClick(*this);
 }
 
+void TButton::FocusForEnter()
+{
+    if (!HandleAllocated())
+        return;
+    SetFocus();
+    if (TForm* form = OwningForm(); form && form->DefaultButton && form->DefaultButton != this &&
+                                    form->DefaultButton->HandleAllocated())
+        SendMessageW(form->DefaultButton->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    SendMessageW(Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 bool TButton::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)
 {
     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {

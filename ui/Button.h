@@ -26,6 +26,10 @@ public:
     // An icon shown beside the caption; the button owns it from now on.
     void SetIcon(OwnedIcon icon);
     void Click();
+    // Takes the focus as the button that Enter presses, marked as the
+    // dialog manager marks a push button that Tab brings the focus to
+    // (SetFocus alone leaves Enter to the form's default button, if any).
+    void FocusForEnter();
 
     bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

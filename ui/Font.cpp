@@ -7,7 +7,7 @@
 
 namespace {
 
-using FontKey = std::tuple<AnsiString, int, unsigned, BYTE, BYTE, BYTE>;
+using FontKey = std::tuple<AnsiString, int, unsigned, BYTE, BYTE, BYTE, BYTE>;
 
 std::map<FontKey, HFONT>& Cache()
 {
@@ -19,7 +19,7 @@ std::map<FontKey, HFONT>& Cache()
 
 HFONT TFont::Handle() const
 {
-    FontKey key{Name, Height, Style & 0xF, Quality, CharSet, OutPrecision};
+    FontKey key{Name, Height, Style & 0xF, Quality, CharSet, OutPrecision, PitchAndFamily};
     auto& cache = Cache();
     auto it = cache.find(key);
     if (it != cache.end())
@@ -33,6 +33,7 @@ HFONT TFont::Handle() const
     lf.lfCharSet = CharSet;
     lf.lfQuality = Quality;
     lf.lfOutPrecision = OutPrecision;
+    lf.lfPitchAndFamily = PitchAndFamily;
     WideString face = ToWide(Name);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&lf);

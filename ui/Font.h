@@ -19,6 +19,8 @@ struct TFont {
     BYTE Quality = DEFAULT_QUALITY;
     BYTE CharSet = DEFAULT_CHARSET;
     BYTE OutPrecision = OUT_DEFAULT_PRECIS;
+    // What a font mapper that lacks the face looks for instead.
+    BYTE PitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
 
     // Size in points at the screen's pixels per inch (negative for a
     // positive Height, a cell height), as the framework counts it.

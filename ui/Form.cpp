@@ -207,7 +207,11 @@ void TForm::Show()
 
 void TForm::FocusActiveControl()
 {
-    if (ActiveControl && ActiveControl->Visible() && ActiveControl->Enabled())
+    if (!ActiveControl || !ActiveControl->Visible() || !ActiveControl->Enabled())
+        return;
+    if (auto* button = dynamic_cast<TButton*>(ActiveControl))
+        button->FocusForEnter();
+    else
         ActiveControl->SetFocus();
 }
 

@@ -73,7 +73,8 @@ public:
     void SetWindowState(TWindowState state);
     // The window the form belongs to and stays above; the main form when null.
     TForm* PopupParent = nullptr;
-    // The control that takes the focus whenever the form is shown.
+    // The control that takes the focus whenever the form is shown (a push
+    // button as the one Enter presses).
     TControl* ActiveControl = nullptr;
 
     void SetClientSize(int width, int height);

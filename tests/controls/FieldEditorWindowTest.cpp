@@ -454,6 +454,38 @@ TEST(FieldEditor, AnEditedMemoKeepsItsBreaksAndAddsNothingAtAWrap)
     EXPECT_EQ(text, original + "!");
 }
 
+TEST(FieldEditor, AMemoTakesCyrillicTypedAndPastedAndHandsItBack)
+{
+    // The typed text and the pasted one each begin the memo's text with
+    // one of the letters "д", "е", "ж", "з".
+    const struct Case {
+        const char* language;
+        AnsiString typed, pasted, back;
+    } cases[] = {
+        {"ukr", "до зими: ґанок, їжак, єнот", "жовтень", "жовтень — до зими: ґанок, їжак, єнот"},
+        {"rus", "ещё: ёжик, съезд, эхо", "зима", "зима — ещё: ёжик, съезд, эхо"},
+    };
+    for (const Case& c : cases) {
+        EditorRun run;
+        AnsiString typed;
+        run.Then([&](TEditRk& ed) {
+            Type(c.typed); // replaces the selected text
+            typed = ed.vMemo->Text();
+            Key(VK_HOME, {ssCtrl});
+            PutOnClipboard(c.pasted);
+            Key('V', {ssCtrl});
+            Type(" — ");
+            SaveScreenshot(CaptureWindow(ed.Handle()), AnsiString("field_editor_memo_cyrillic_") + c.language);
+            Key(VK_RETURN, {ssCtrl});
+        });
+        AnsiString text = "first";
+        EXPECT_TRUE(uEditField(&run.form, text, 1, false, run.TopLeft(), run.BottomRight(90), {}, nullptr, nullptr))
+            << c.language;
+        EXPECT_EQ(typed, c.typed) << c.language;
+        EXPECT_EQ(text, c.back) << c.language;
+    }
+}
+
 TEST(FieldEditor, TheChoiceGridPaintsItsRowsAndTakesTheChosenOne)
 {
     EditorRun run;

@@ -233,3 +233,82 @@ TEST(MsgBox, TheTimerKeepsTheBoxOnTopOfAnotherTopmostWindow)
         DestroyWindow(other);
     });
 }
+
+namespace {
+
+// What one key pressed as soon as a box shows gives a person: where the
+// focus stood, whether the key ended the box, and its answer.
+struct KeyAnswer {
+    AnsiString Focused; // caption of the control with the keyboard focus
+    bool Closed = false;
+    int Result = 0;
+    int Var = 0; // VarAnswer, OVDAnswer or ChoiceIndex as the kind has it
+};
+
+KeyAnswer PressAtOnce(int kind, bool normal, WORD vk, const AnsiString& picture = "")
+{
+    TDMessages box(nullptr, kind, normal);
+    box.MsgText = "Перезаписати?";
+    if (kind == mkChoiceList)
+        for (const char* t : {"Перший варіант", "Другий варіант"}) {
+            auto* choice = new SMsgChoice;
+            choice->Text = t;
+            box.ChoiceList.push_back(choice);
+        }
+    KeyAnswer seen;
+    // The key goes through the box's own message loop; a key that does
+    // nothing leaves the box to this watch.
+    bool stuck = false;
+    TTimer watch(nullptr, 1000, false);
+    watch.OnTimer = [&](TTimer& t) {
+        t.SetEnabled(false);
+        stuck = true;
+        box.ModalResult = mrCancel;
+    };
+    DialogAnswerer answers;
+    answers.Then([&](TForm& form, const SeenDialog&) {
+        seen.Focused = WindowCaption(GetFocus());
+        if (!picture.empty()) {
+            PumpFor(50);
+            SaveScreenshot(CaptureWindow(form.Handle()), picture);
+        }
+        PressKey(form.Handle(), vk);
+        watch.SetEnabled(true);
+    });
+    seen.Result = box.ShowModal();
+    seen.Closed = !stuck;
+    seen.Var = kind == mkThreeAnswers ? box.VarAnswer : kind == mkThreeWay ? box.OVDAnswer : box.ChoiceIndex;
+    return seen;
+}
+
+} // namespace
+
+TEST(MsgBox, EnterOrSpaceAtOnceAnswersWithTheFirstButton)
+{
+    const struct Case {
+        int kind;
+        const char* focused;
+        int result;
+        int var;
+    } cases[] = {
+        {mkError, "&Вихід", mrCancel, 0},        {mkQuestion, "&Так", mrOk, 0},
+        {mkWarning, "&Вихід", mrCancel, 0},      {mkThreeAnswers, "1", mrCancel, 1},
+        {mkQuestionCheck, "&Так", mrOk, 0},      {mkInformation, "&Вихід", mrCancel, 0},
+        {mkChoiceList, "&Вибрати", mrOk, 0},     {mkWarningCheck, "&Вихід", mrCancel, 0},
+        {mkThreeWay, "&Так", mrCancel, 1},
+    };
+    for (bool normal : {true, false})
+        for (WORD vk : {WORD(VK_RETURN), WORD(VK_SPACE)})
+            for (const Case& c : cases) {
+                const AnsiString picture = vk == VK_RETURN ? AnsiString("msgbox-focus-kind-") + IntToStr(c.kind) +
+                                                                 (normal ? "" : "-alarm")
+                                                           : AnsiString();
+                const KeyAnswer seen = PressAtOnce(c.kind, normal, vk, picture);
+                const auto where = ::testing::Message() << "kind " << c.kind << (normal ? "" : " alarm")
+                                                        << (vk == VK_RETURN ? " Enter" : " Space");
+                EXPECT_EQ(seen.Focused, c.focused) << where;
+                EXPECT_TRUE(seen.Closed) << where;
+                EXPECT_EQ(seen.Result, c.result) << where;
+                EXPECT_EQ(seen.Var, c.var) << where;
+            }
+}

@@ -237,3 +237,36 @@ TEST(ProtocolViewer, ThePrintButtonShowsOnlyWithAPrintHook)
     viewer.ShowModal();
     EXPECT_EQ(printed, dir / "p.txt|друк");
 }
+
+TEST(ProtocolViewer, BackFromTheViewerTheBoxAnswersEnterWithItsFirstButton)
+{
+    TempFolder dir;
+    WriteFile(dir / "e.txt", "e\r\n");
+    AnsiString focused;
+    int ticks = 0;
+    TForm* box = nullptr;
+    TTimer back(nullptr, 100, false);
+    back.OnTimer = [&](TTimer& t) {
+        if (ViewPrt || !box || !IsWindowVisible(box->Handle()))
+            return;
+        if (++ticks == 1) {
+            focused = WindowCaption(GetFocus());
+            SaveScreenshot(CaptureWindow(box->Handle()), "msgbox-focus-after-viewer");
+            PressKey(box->Handle(), VK_RETURN);
+        } else if (ticks == 10) { // Enter did nothing
+            t.SetEnabled(false);
+            ClickButton(box->Handle(), "&Ні");
+        }
+    };
+    DialogAnswerer answers;
+    answers
+        .Then([&](TForm& form, const SeenDialog&) {
+            box = &form;
+            back.SetEnabled(true);
+            ClickButton(form.Handle(), "&Перегляд");
+        })
+        .Then([](TForm& form, const SeenDialog&) { ClickButton(form.Handle(), "Вихід"); });
+    EXPECT_TRUE(OutSelLog("Продовжити?", 0, dir / "e.txt", ""));
+    EXPECT_EQ(focused, "&Так");
+    EXPECT_EQ(answers.Unexpected, 0);
+}
