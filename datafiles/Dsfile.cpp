@@ -32,6 +32,12 @@ DWORD ShareOf(ZFileMode mode)
 
 } // namespace
 
+void ConfirmReplace(const AnsiString& physical)
+{
+    if (!SFileAsk || !SFileAsk(physical, 1))
+        SetError(physical, 999);
+}
+
 SFile::SFile(const AnsiString& name, ZFileMode mode) : name_(GetRealName(name)), mode_(mode)
 {
     OpenSFile();
@@ -95,8 +101,7 @@ void SFile::OpenSFile()
     }
     case zfm_CreateAsk:
         if (FileExists(name_)) {
-            if (!SFileAsk || !SFileAsk(name_, 1))
-                SetError(name_, 999);
+            ConfirmReplace(name_);
             DeleteFile(name_);
         }
         SFileOpen(GENERIC_WRITE, CREATE_ALWAYS);

@@ -27,6 +27,8 @@ enum ZFileMode : int {
 // is not replaced (message 999).
 using SFileQuestion = bool (*)(const AnsiString& args, int number);
 extern SFileQuestion SFileAsk;
+// Asks before an existing file is replaced; raises 999 unless the user agrees.
+void ConfirmReplace(const AnsiString& physical);
 
 class SFile;
 

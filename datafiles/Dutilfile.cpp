@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint64_t MaxFileLen = 0xFFFFFFFEu;
 // Writes go out in pieces of this size.
 constexpr size_t WriteChunk = 256 * 1024;
 
@@ -89,8 +88,8 @@ bool creat_bf(const AnsiString& name, int n, const char* ver)
         // The new file is made beside an existing one, which it replaces
         // whole once the user agrees, or not at all.
         const AnsiString real = GetRealName(name);
-        if (FileExists(real) && (!SFileAsk || !SFileAsk(real, 1)))
-            SetError(real, 999);
+        if (FileExists(real))
+            ConfirmReplace(real);
         copy = NewCopyOf(real);
         {
             SFile file(copy, zfm_Create);
@@ -332,8 +331,14 @@ bool IsWholeCompositeFile(const AnsiString& physical)
 // A compaction broken off between the removal of the original and the
 // rename of its copy (as the library once did it) leaves the data only in
 // the copy: a whole one goes back under the original's name.
-void PutBackLeftoverCopy(const AnsiString& physical)
+void PutBackLeftoverCopy(const AnsiString& name)
 {
+    AnsiString physical;
+    try {
+        physical = GetRealName(name);
+    } catch (const Exception&) {
+        return; // the measuring that follows shows the error
+    }
     const AnsiString copy = NewCopyOf(physical);
     if (!FileExists(physical) && FileExists(copy) && IsWholeCompositeFile(copy) &&
         !ReplaceFileDurably(copy, physical))
@@ -344,7 +349,7 @@ void PutBackLeftoverCopy(const AnsiString& physical)
 
 bool compress_bf(const AnsiString& name, int threshold)
 {
-    PutBackLeftoverCopy(GetRealName(name));
+    PutBackLeftoverCopy(name);
     if (def_unused(name) < threshold)
         return false;
     AnsiString real, tmp;

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Positions are 32-bit; a file beyond them is outside the format.
-constexpr uint64_t MaxFileSize = 0xFFFFFFFEu;
-
 AnsiString Num(uint64_t n) { return UIntToStr(n); }
 
 } // namespace
@@ -61,7 +58,7 @@ void WFile::CreatWFile(const AnsiString& name, ZFileMode mode, char access)
         if (mode != zfm_CreateAsk && mode != zfm_Create) {
             FinishPendingAtOpen();
             uint64_t size = File->Size();
-            if (size > MaxFileSize)
+            if (size > MaxFileLen)
                 SetError("Файл " + Name + " длиннее 4 ГБ", 0);
             FileLen = uint32_t(size);
         }

@@ -54,6 +54,9 @@ inline constexpr uint32_t OfsLogLen = 4;
 // The address of logical file n's table entry.
 inline constexpr uint64_t LogInfoAdr(uint64_t n) { return OfsLogTable + LenLogInfo * n; }
 
+// Positions are unsigned 32-bit: a file, and its append position, end below this.
+inline constexpr uint64_t MaxFileLen = 0xFFFFFFFEu;
+
 // The temporary file of a rewrite: the physical name with this appended.
 inline constexpr const char* TmpSuffix = "$$";
 

@@ -57,6 +57,7 @@ void WFile::WWriteAppend(WRec* rec)
         // Being written: the end record comes behind the last record at closing.
         File->Seek(FileLen);
         PutRecord(*File, rec->kind, EmptyAdr, rec->len, rec->data);
+        FileLen += size;
     } else {
         // A record behind the end record would never be read: it takes the
         // end record's place, and a new end record goes behind it, both in
@@ -74,8 +75,6 @@ void WFile::WWriteAppend(WRec* rec)
         FileLen += size;
         change.Done();
     }
-    if (WritesSequentially())
-        FileLen += size;
     WriteLen += size;
 }
 

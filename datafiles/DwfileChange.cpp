@@ -13,13 +13,10 @@ namespace {
 // A write of the block holds at most this many bytes.
 constexpr size_t MaxPendingWrite = 0xFFFF;
 
-// Positions are 32-bit; a file beyond them is outside the format.
-constexpr uint64_t MaxFileSize = 0xFFFFFFFEu;
-
 PendingReader ReaderOf(SFile& file)
 {
     return [&file](uint64_t at, char* data, size_t count) {
-        if (at + count > MaxFileSize)
+        if (at + count > MaxFileLen)
             return false;
         file.Seek(uint32_t(at));
         return file.SRead(data, int(count)) == int(count);
@@ -116,7 +113,7 @@ void WFile::EndChange()
             SetError(Name + "|" + IntToStr(int32_t(found.Change.NewStart)), 10);
         found.Change.NewCrc = *crc;
         const AnsiString block = EncodePendingChange(found.Change);
-        if (end + block.size() > MaxFileSize)
+        if (end + block.size() > MaxFileLen)
             SetError("Файл " + Name + " длиннее 4 ГБ", 0);
         found.BlockStart = end;
         File->Seek(uint32_t(end));
@@ -168,7 +165,7 @@ void WFile::FinishUnfinished()
 
 void WFile::FinishPendingAtOpen()
 {
-    if (File->Size() > MaxFileSize)
+    if (File->Size() > MaxFileLen)
         return;
     const std::optional<FoundChange> found = FindPendingChange(File->Size(), ReaderOf(*File));
     // A file is read from its start.
@@ -184,7 +181,8 @@ void WFile::FinishPendingAtOpen()
         try {
             File = std::make_unique<SFile>(Name, zfm_ReadWrite);
             CarryOut(*found);
-            File->Flush();
+            if (cutPending_)
+                File->Flush();
         } catch (const std::exception&) {
         }
         unfinished_.reset();
@@ -194,7 +192,8 @@ void WFile::FinishPendingAtOpen()
         return;
     }
     CarryOut(*found);
-    File->Flush();
+    if (cutPending_)
+        File->Flush();
     cutPending_ = false;
     File->Seek(uint32_t(0));
 }

@@ -6,13 +6,6 @@
 #include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
-namespace {
-
-// Positions are 32-bit; the append position may not run past them.
-constexpr uint64_t MaxFileLen = 0xFFFFFFFEu;
-
-} // namespace
-
 // --- helpers ---
 
 void WFile::CheckEditNumber(int64_t n) const
@@ -90,11 +83,8 @@ unsigned short WFile::WUpdatePrefix(unsigned long adr, unsigned long next, char 
 
 unsigned short WFile::WUpdatePrefix(unsigned long adr, char flags)
 {
-    ChangeScope change(*this);
     ReadPrefixAt(uint32_t(adr));
-    const unsigned short len = WUpdatePrefix(adr, LeU32(Prefix + OfsPrefixNext), flags);
-    change.Done();
-    return len;
+    return WUpdatePrefix(adr, LeU32(Prefix + OfsPrefixNext), flags);
 }
 
 void WFile::WUpdateLogInfo(int n, unsigned long start)
@@ -257,8 +247,6 @@ void WFile::MoveChain(int n, unsigned long prev, unsigned long first, unsigned l
     const uint32_t f = uint32_t(ReadNextAdr(last));
     Link(n, uint32_t(prev), f); // the segment leaves its place
     const uint32_t g = NextOrStart(n, uint32_t(after));
-    // The segment's end is set before anything leads to it again: a failure
-    // in between may leave the segment out of the chain, never in a circle.
     WUpdatePrefix(last, g, 0);
     Link(n, uint32_t(after), uint32_t(first));
     change.Done();

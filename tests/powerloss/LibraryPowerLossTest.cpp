@@ -1,9 +1,10 @@
 // The library's own files under the power-loss model: each operation on the
 // record files, and each whole-file writer, runs in this process with the
 // journal of the disk on (rtl/ChangeHook.h); every state the model allows
-// just before each flush, at the end and at random points is laid on the
-// disk and opened again as the next user of the file would. Each file must
-// then read as it was before the call or as the call leaves it: every
+// just before each wait on the disk (a flush, a rename through to it), at
+// the end and at random points is laid on the disk and opened again as the
+// next user of the file would. Each file must then read as it was before
+// the call or as the call leaves it: every
 // logical file's chain read to its end record, with its records and its
 // Len, the other logical files as they were; and once the call has
 // returned, as the call leaves it.

@@ -63,7 +63,7 @@ void AppendThrough(TFileStream& stream, const AnsiString& bytes)
     stream.Seek(0, SeekOrigin::Begin);
     stream.ReadBuffer(text.data(), text.size());
     text += bytes;
-    const AnsiString work = name + RecoveryWorkSuffix;
+    const AnsiString work = NewCopyOf(name);
     {
         TFileStream copy(work, fmCreate | fmShareExclusive);
         copy.WriteBuffer(text.data(), text.size());
@@ -553,7 +553,7 @@ void Replay::CleanUp()
     if (rolledBack_ && !committed_)
         RepeatRemovals();
     // The new file of lines that a broken run or replay had not put in place.
-    const AnsiString lines = fileName_ + RecoveryWorkSuffix;
+    const AnsiString lines = NewCopyOf(fileName_);
     if (FileExists(lines))
         DeleteLogged(lines, lines);
     if (!DeleteFolderTree(work_, backup_))

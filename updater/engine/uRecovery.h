@@ -49,7 +49,7 @@
 //   "BF", every result of the run under "C", every restore of a rollback
 //   under "R". Written lines can reach the disk before any flush, so these
 //   lines never go into the open file: the file is written anew beside
-//   itself (its name + RecoveryWorkSuffix) with the lines at its end,
+//   itself (its new copy, datafiles/Dnewcopy.h) with the lines at its end,
 //   flushed, and put in its own place with write-through, after the
 //   changes they rely on (real copies flushed, every result flushed before
 //   the commit). The rename takes the changes of names before it to the
@@ -109,10 +109,6 @@
 
 // The package's backup folder under the package folder (both end in "\").
 inline constexpr const char* BackupFolderName = "~BACKUP.~UP\\";
-
-// The new file of lines beside the recovery file, before it takes the
-// recovery file's place.
-inline constexpr const char* RecoveryWorkSuffix = "$";
 
 // Creates the recovery file anew (an older one is replaced), opened for
 // this run alone; raises EFCreateError when it cannot be made.
