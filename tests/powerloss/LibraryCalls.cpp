@@ -1,0 +1,355 @@
+#include "LibraryCalls.h"
+
+#include "Scopes.h"
+
+#include "../support/RecordFileWriter.h"
+#include "datafiles/Dcfg.h"
+#include "datafiles/Dutilfile.h"
+#include "datafiles/Dwfile.h"
+#include "rtl/FileUtils.h"
+#include "rtl/StrUtils.h"
+
+#include <cctype>
+
+std::string CaseName(const testing::TestParamInfo<LibraryCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.What; *p; ++p)
+        if (isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
+namespace {
+
+AnsiString Num(uint64_t n) { return UIntToStr(n); }
+
+// A composite file as its next user reads it: per logical file its Len and
+// its records (kind and data), each chain to its end record.
+AnsiString ReadComposite(const AnsiString& name, bool readOnly)
+{
+    AnsiString text;
+    auto file = readOnly ? std::make_unique<WFile>(name, true) : std::make_unique<WFile>(name);
+    WRec rec;
+    for (uint32_t n = 0; n < file->FileCount; ++n) {
+        text += "[" + Num(n) + "] Len " + Num(file->WOpen_file(n)) + ":";
+        while (file->WRead(&rec))
+            text += " " + IntToStr(rec.kind) + "/" + AnsiString(rec.data, rec.len);
+        text += "\n";
+    }
+    file->WClose();
+    return text;
+}
+
+// A simple file's records, and proof that one more record can be appended.
+AnsiString ReadSimple(const AnsiString& name)
+{
+    AnsiString text;
+    {
+        WFile file(name, zfm_Read);
+        WRec rec;
+        while (file.WRead(&rec))
+            text += " " + IntToStr(rec.kind) + "/" + AnsiString(rec.data, rec.len);
+    }
+    {
+        WFile file(name, zfm_Append);
+        WRec rec;
+        FillRecord(rec, 0, "appended");
+        file.WWrite(&rec);
+        file.WClose();
+    }
+    WFile file(name, zfm_Read);
+    WRec rec;
+    AnsiString again;
+    while (file.WRead(&rec))
+        again += " " + IntToStr(rec.kind) + "/" + AnsiString(rec.data, rec.len);
+    if (again != text + " 0/appended")
+        ADD_FAILURE() << name << ": an append after the loss reads" << again;
+    return text;
+}
+
+} // namespace
+
+// Every watched file of the folder as its next user finds it; a file that
+// cannot be read says why.
+AnsiString Observe(const TempFolder& dir, const std::vector<Watched>& files, bool readOnly)
+{
+    AnsiString text;
+    for (const Watched& w : files) {
+        const AnsiString name = dir / w.Name;
+        text += w.Name + "\n";
+        if (!FileExists(name)) {
+            text += "missing\n";
+            continue;
+        }
+        try {
+            text += w.As == Form::Composite ? ReadComposite(name, readOnly)
+                    : w.As == Form::Simple  ? ReadSimple(name)
+                                            : ReadBytes(name) + "\n";
+        } catch (const Exception& e) {
+            text += "unreadable: " + IntToStr(e.HelpContext) + " " + e.Message + "\n";
+        }
+    }
+    return text;
+}
+
+namespace {
+
+// --- the fixture ---
+
+const char* const Data = "d.qir";
+
+// Six logical files: the version record, three records, two, none, one,
+// and one record over several sectors, which puts what comes behind it at
+// places that cross sector boundaries.
+void LayComposite(const TempFolder& dir)
+{
+    RecordFileWriter w(6);
+    w.LogicalFile(0, {"5-3.10.3"});
+    w.LogicalFile(1, {"one", "two", "three"});
+    w.LogicalFile(2, {"alpha", "beta"});
+    w.LogicalFile(4, {"keep"});
+    w.LogicalFile(5, {AnsiString(1300, 'w')});
+    w.WriteTo(dir / Data);
+}
+
+// The addresses of logical file n's records, in chain order.
+std::vector<unsigned long> Addresses(WFile& file, unsigned long n)
+{
+    std::vector<unsigned long> adr;
+    file.WOpen_file(n);
+    WRec rec;
+    while (file.WRead(&rec))
+        adr.push_back(file.Adr);
+    return adr;
+}
+
+// One call on the composite file opened for it, then its closing.
+LibraryCase OnData(const char* what, std::function<void(WFile&)> call)
+{
+    return {what, {{Data, Form::Composite}}, LayComposite, [call](const TempFolder& dir, Marks& marks) {
+                WFile file(dir / Data);
+                call(file);
+                marks.Returned();
+                file.WClose();
+            }};
+}
+
+// The same with a second composite file, src.qir, to copy from.
+LibraryCase FromSource(const char* what, std::function<void(WFile& src, WFile& file)> call)
+{
+    return {what, {{Data, Form::Composite}},
+            [](const TempFolder& dir) {
+                LayComposite(dir);
+                RecordFileWriter w(2);
+                w.LogicalFile(1, {"from", "elsewhere"});
+                w.WriteTo(dir / "src.qir");
+            },
+            [call](const TempFolder& dir, Marks& marks) {
+                WFile src(dir / "src.qir", true);
+                WFile file(dir / Data);
+                call(src, file);
+                marks.Returned();
+                file.WClose();
+            }};
+}
+
+WRec& Rec(WRec& rec, const AnsiString& data, int8_t kind = 0)
+{
+    FillRecord(rec, kind, data);
+    return rec;
+}
+
+} // namespace
+
+std::vector<LibraryCase> LibraryCases()
+{
+    std::vector<LibraryCase> cases = {
+        OnData("the commit of a rewritten logical file",
+               [](WFile& f) {
+                   f.WCreat_file(1);
+                   f.WWrite(char(0), 3, "new");
+                   f.WWrite(char(RecDeleted), 1, "@");
+                   f.WWrite(AnsiString("text"));
+                   f.WClose_file(1, true);
+               }),
+        OnData("we_Delete", [](WFile& f) { f.WEditFile(we_Delete, 1, Addresses(f, 1)[1], 0, nullptr); }),
+        OnData("we_Delete of a logical file's only record",
+               [](WFile& f) { f.WEditFile(we_Delete, 4, Addresses(f, 4)[0], 0, nullptr); }),
+        OnData("we_Replace",
+               [](WFile& f) {
+                   WRec rec;
+                   const unsigned long adr = Addresses(f, 1)[1];
+                   f.WEditFile(we_Replace, 1, adr, f.ReadNextAdr(adr), &Rec(rec, "two, longer"));
+               }),
+        OnData("we_Insert at the front",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WEditFile(we_Insert, 2, EmptyAdr, f.LogTable[2].Start, &Rec(rec, "first"));
+               }),
+        OnData("we_Insert into an empty logical file",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WEditFile(we_Insert, 3, EmptyAdr, f.LogTable[3].Start, &Rec(rec, "only"));
+               }),
+        OnData("we_Update",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WEditFile(we_Update, 2, Addresses(f, 2)[0], 0, &Rec(rec, "ALPHA"));
+               }),
+        OnData("we_Update of a record over several sectors",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WEditFile(we_Update, 5, Addresses(f, 5)[0], 0, &Rec(rec, AnsiString(1300, 'W')));
+               }),
+        OnData("we_UpdateOrReplace with another length",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WEditFile(we_UpdateOrReplace, 2, Addresses(f, 2)[1], 0, &Rec(rec, "beta, longer"));
+               }),
+        OnData("a group of three",
+               [](WFile& f) {
+                   WRec rec;
+                   const unsigned long adr = Addresses(f, 1)[0];
+                   const unsigned long next = f.ReadNextAdr(adr);
+                   f.WEditFile(we_GroupFirst, 1, adr, next, &Rec(rec, "g1"));
+                   f.WEditFile(we_GroupNext, 1, adr, next, &Rec(rec, "g2"));
+                   f.WEditFile(we_GroupLast, 1, adr, next, &Rec(rec, "g3"));
+               }),
+        OnData("InsRec into an empty logical file",
+               [](WFile& f) {
+                   WRec rec;
+                   f.InsRec(3, 0, &Rec(rec, "inserted"));
+               }),
+        OnData("InsRec behind a record",
+               [](WFile& f) {
+                   WRec rec;
+                   f.InsRec(1, Addresses(f, 1)[0], &Rec(rec, "inserted"));
+               }),
+        OnData("MovRec", [](WFile& f) { f.MovRec(1, 0, Addresses(f, 1)[2]); }),
+        OnData("MoveChain",
+               [](WFile& f) {
+                   const std::vector<unsigned long> adr = Addresses(f, 1);
+                   f.MoveChain(1, 0, adr[0], adr[1], adr[2]);
+               }),
+        OnData("ReChain",
+               [](WFile& f) {
+                   WRec rec;
+                   const std::vector<unsigned long> adr = Addresses(f, 1);
+                   f.ReChain(1, adr[0], adr[1], adr[2], &Rec(rec, "ONE"));
+               }),
+        OnData("WAppendRecToLogFile",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WAppendRecToLogFile(2, &Rec(rec, "gamma"));
+               }),
+        OnData("WAppendRecToLogFile to an empty logical file",
+               [](WFile& f) {
+                   WRec rec;
+                   f.WAppendRecToLogFile(3, &Rec(rec, "gamma"));
+               }),
+        OnData("WClear_file", [](WFile& f) { f.WClear_file(1); }),
+        OnData("copy_file within a file", [](WFile& f) { copy_file(&f, &f, 1, 3); }),
+        OnData("copy_file of an empty logical file", [](WFile& f) { copy_file(&f, &f, 3, 2); }),
+    };
+    cases.push_back({"several edits while the file is open",
+                     {{Data, Form::Composite}},
+                     LayComposite,
+                     [](const TempFolder& dir, Marks& marks) {
+                         WFile f(dir / Data);
+                         WRec rec;
+                         f.WEditFile(we_Delete, 1, Addresses(f, 1)[0], 0, nullptr);
+                         marks.Returned();
+                         f.InsRec(3, 0, &Rec(rec, "x"));
+                         marks.Returned();
+                         f.WAppendRecToLogFile(2, &Rec(rec, "y"));
+                         marks.Returned();
+                         f.WClose();
+                     }});
+    cases.push_back(FromSource("WAddAllRecsFrom", [](WFile& src, WFile& file) {
+        file.WAddAllRecsFrom(&src, 1, 2, nullptr, nullptr);
+    }));
+    cases.push_back({"WAppendGroup",
+                     {{Data, Form::Composite}},
+                     [](const TempFolder& dir) {
+                         LayComposite(dir);
+                         RecordFileWriter w;
+                         w.Live("s1");
+                         w.Live("s2");
+                         w.End();
+                         w.WriteTo(dir / "group.qir");
+                     },
+                     [](const TempFolder& dir, Marks& marks) {
+                         WFile file(dir / Data);
+                         file.WAppendGroup(4, dir / "group.qir");
+                         marks.Returned();
+                         file.WClose();
+                     }});
+    cases.push_back({"WWriteAppend to a simple file",
+                     {{"s.qir", Form::Simple}},
+                     [](const TempFolder& dir) {
+                         RecordFileWriter w;
+                         w.Live("first");
+                         w.Live(AnsiString(700, 'l')); // a record over more than one sector
+                         w.End();
+                         w.WriteTo(dir / "s.qir");
+                     },
+                     [](const TempFolder& dir, Marks& marks) {
+                         WFile file(dir / "s.qir", zfm_ReadWrite);
+                         WRec rec;
+                         file.WWriteAppend(&Rec(rec, AnsiString(900, 'n')));
+                         marks.Returned();
+                         file.WClose();
+                     }});
+    cases.push_back({"compress_bf",
+                     {{Data, Form::Bytes}}, // the same records, laid out anew
+                     [](const TempFolder& dir) {
+                         LayComposite(dir);
+                         WFile file(dir / Data);
+                         WRec rec;
+                         const unsigned long adr = Addresses(file, 1)[1];
+                         file.WEditFile(we_Replace, 1, adr, file.ReadNextAdr(adr), &Rec(rec, "TWO"));
+                         file.WClose();
+                     },
+                     [](const TempFolder& dir, Marks& marks) {
+                         compress_bf(dir / Data, 1);
+                         marks.Returned();
+                     }});
+    cases.push_back(FromSource("copy_file between files", [](WFile& src, WFile& file) { copy_file(&src, &file, 1, 4); }));
+    cases.push_back({"WfSf onto an existing text file",
+                     {{"t.txt", Form::Bytes}},
+                     [](const TempFolder& dir) {
+                         WRec rec;
+                         {
+                             WFile w(dir / "t.qir", zfm_Create);
+                             w.WWrite(AnsiString("line one"));
+                             w.WWrite(AnsiString("line two"));
+                         }
+                         WriteBytes(dir / "t.txt", "the old text\r\n");
+                     },
+                     [](const TempFolder& dir, Marks& marks) {
+                         WfSf(dir / "t.qir", dir / "t.txt");
+                         marks.Returned();
+                     }});
+    cases.push_back({"WriteCfg",
+                     {{"cfg.qir", Form::Bytes}},
+                     [](const TempFolder& dir) { WriteBytes(dir / "cfg.qir", AnsiString(1600, 'c')); },
+                     [](const TempFolder& dir, Marks& marks) {
+                         CfgScope keep;
+                         Cfg.Texts[2] = "D:\\QIR5\\";
+                         WriteCfg(dir / "cfg.qir");
+                         marks.Returned();
+                     }});
+    cases.push_back({"DCopyFile onto an existing file",
+                     {{"b.txt", Form::Bytes}},
+                     [](const TempFolder& dir) {
+                         WriteBytes(dir / "a.txt", AnsiString(5000, 'n'));
+                         WriteBytes(dir / "b.txt", "old");
+                     },
+                     [](const TempFolder& dir, Marks& marks) {
+                         DCopyFile(dir / "a.txt", dir / "b.txt");
+                         marks.Returned();
+                     }});
+    return cases;
+}
+

@@ -1,0 +1,50 @@
+#pragma once
+// The calls on the library's files that the proofs of tests/powerloss run
+// (a power loss at every point, a failed write at every write), each on a
+// small fixture of its own, and how the next user reads the files back.
+#include "TempFolder.h"
+
+#include "rtl/AnsiString.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// How a file is read back.
+enum class Form { Composite, Simple, Bytes };
+
+struct Watched {
+    AnsiString Name; // in the test's folder
+    Form As;
+};
+
+// Told where each call of a case has returned.
+class Marks {
+public:
+    virtual ~Marks() = default;
+    virtual void Returned() = 0;
+};
+
+struct LibraryCase {
+    const char* What;
+    std::vector<Watched> Files;
+    std::function<void(const TempFolder&)> Lay;         // the files before
+    std::function<void(const TempFolder&, Marks&)> Run; // marks each call's return
+};
+
+inline void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.What; }
+
+// The case's name as a test name: its letters and digits.
+std::string CaseName(const testing::TestParamInfo<LibraryCase>& info);
+
+// Every watched file of the folder as its next user finds it (a composite
+// file through a read-only opening when readOnly); a file that cannot be
+// read says why, with its message number.
+AnsiString Observe(const TempFolder& dir, const std::vector<Watched>& files, bool readOnly);
+
+// Each call on a composite file of six logical files (one of them a record
+// over several sectors), on a simple file, and each whole-file writer.
+std::vector<LibraryCase> LibraryCases();
