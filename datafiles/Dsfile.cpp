@@ -228,6 +228,8 @@ void SFile::Flush()
 {
     if (!IsOpen())
         return;
+    if (SFileFault && SFileFault(*this, SFileCall::Flush))
+        RaiseWin(name_, ERROR_WRITE_FAULT);
     if (!FlushFileBuffers(Handle()))
         RaiseWin(name_, GetLastError());
     AfterFileFlush(name_);
@@ -237,6 +239,8 @@ void SFile::SetSize(uint32_t size)
 {
     Seek(size);
     BeforeFileSize(name_, Handle());
+    if (SFileFault && SFileFault(*this, SFileCall::Size))
+        RaiseWin(name_, ERROR_WRITE_FAULT);
     if (!SetEndOfFile(Handle()))
         RaiseWin(name_, GetLastError());
 }

@@ -32,11 +32,11 @@ void ConfirmReplace(const AnsiString& physical);
 
 class SFile;
 
-// A test's stand-in for a failing disk: asked before every open and every
-// write of a simple file; when it answers true, the call fails as if Windows
-// had refused it (ERROR_ACCESS_DENIED for an open, ERROR_WRITE_FAULT for a
-// write). Empty in the program.
-enum class SFileCall { Open, Write };
+// A test's stand-in for a failing disk: asked before every open, write,
+// flush and change of size of a simple file; when it answers true, the call
+// fails as if Windows had refused it (ERROR_ACCESS_DENIED for an open,
+// ERROR_WRITE_FAULT for the others). Empty in the program.
+enum class SFileCall { Open, Write, Flush, Size };
 extern std::function<bool(const SFile& file, SFileCall call)> SFileFault;
 
 // Open tries on a sharing violation, and the pause after each.

@@ -6,6 +6,7 @@
 #include "rtl/StrUtils.h"
 
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -46,7 +47,22 @@ void WFile::CreatWFile(const AnsiString& name, ZFileMode mode, char access)
     std::fill(std::begin(Prefix), std::end(Prefix), 0);
     MaxFile = 0;
     hops_ = 0;
+    kept_.reset();
+    keptOnDisk_ = false;
+    cutPending_ = false;
+    try {
+        OpenWFile(name, mode, access);
+    } catch (const std::bad_alloc&) {
+        // A crafted size can ask for more memory than there is: the caller
+        // gets the library's own error.
+        kept_.reset();
+        File.reset();
+        SetError("Недостаточно памяти для открытия файла " + name, 0);
+    }
+}
 
+void WFile::OpenWFile(const AnsiString& name, ZFileMode mode, char access)
+{
     if (mode != 0) {
         Composite = 0;
         Ofs = Adr = 0;
@@ -57,10 +73,12 @@ void WFile::CreatWFile(const AnsiString& name, ZFileMode mode, char access)
         FileCount = 1;
         if (mode != zfm_CreateAsk && mode != zfm_Create) {
             FinishPendingAtOpen();
-            uint64_t size = File->Size();
+            uint64_t size = DataSize();
             if (size > MaxFileLen)
                 SetError("Файл " + Name + " длиннее 4 ГБ", 0);
             FileLen = uint32_t(size);
+            Ofs = Adr = 0;
+            hops_ = 0;
         }
         if (mode == zfm_Append) {
             WSeekEnd();
@@ -83,18 +101,18 @@ void WFile::ReadHeader(bool reread)
 {
     File->Seek(uint32_t(0));
     unsigned char head[OfsLogTable];
-    if (File->SRead(reinterpret_cast<char*>(head), int(OfsLogTable)) != int(OfsLogTable))
+    if (ReadHere(head, int(OfsLogTable)) != int(OfsLogTable))
         SetError("Файл " + Name + " короче заголовка составного файла", 0);
     const uint32_t fileLen = LeU32(head + OfsFileLen);
     const uint32_t count = LeU32(head + OfsFileCount);
     // The table must lie inside the file before it sizes anything.
-    const uint64_t size = File->Size();
+    const uint64_t size = DataSize();
     if (LogInfoAdr(count) > size)
         SetError("Заголовок файла " + Name + " повреждён: таблица " + Num(count) +
                      " лог. файлов не умещается в файле длиной " + Num(size),
                  0);
     std::vector<unsigned char> table(size_t(LenLogInfo) * count);
-    if (count && File->SRead(reinterpret_cast<char*>(table.data()), int(table.size())) != int(table.size()))
+    if (count && ReadHere(table.data(), int(table.size())) != int(table.size()))
         SetError("Файл " + Name + " короче таблицы составного файла", 0);
 
     FileLen = fileLen;
@@ -177,7 +195,7 @@ uint64_t WFile::ReadLimit() const
 {
     // Everything of a composite file lies below FileLen; a simple file is
     // its whole length.
-    return Composite ? FileLen : File->Size();
+    return Composite ? FileLen : DataSize();
 }
 
 void WFile::CountHop(uint64_t limit)
@@ -196,7 +214,7 @@ void WFile::ReadLivePrefix(WRec* rec)
         CountHop(limit);
         unsigned char prefix[LenPrefix];
         if (uint64_t(Ofs) + LenPrefix > limit ||
-            File->SRead(reinterpret_cast<char*>(prefix), LenPrefix) != LenPrefix)
+            ReadHere(prefix, LenPrefix) != LenPrefix)
             SetError(Name + "|" + IntToStr(int32_t(Ofs)), 10);
         DecodePrefix(prefix, *rec);
         const uint64_t end = uint64_t(Ofs) + LenPrefix + rec->len;
@@ -227,7 +245,7 @@ bool WFile::ReadNext(WRec* rec, bool whole, bool* salvaged)
     const int want = whole ? rec->len : 1;
     if (want > rec->Capacity()) // a buffer smaller than the records the file may hold
         SetError(Name + "|( " + IntToStr(rec->len) + ")|" + IntToStr(rec->Capacity()) + "|" + IntToHex(Adr, 8), 11);
-    if (File->SRead(rec->data, want) != want)
+    if (ReadHere(rec->data, want) != want)
         SetError(Name + "|( " + IntToStr(rec->len) + ")|" + IntToStr(want) + "|" + IntToHex(Adr, 8), 11);
     if (rec->IsEof())
         return false; // Ofs and Adr stay on the end record

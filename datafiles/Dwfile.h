@@ -20,11 +20,10 @@
 // UseLenRec skipped; the first live record of length 1 holding "@" ends it.
 //
 // A logical file is never rewritten in place: its new chain goes to the
-// temporary file Name + "$$" and is then appended at FileLen, and its table
-// entry switched (FileLen written first, the entry second, each reaching the
-// disk before what follows relies on it); the old chain stays as dead space
-// until the file is compacted. Edits, appends and clearing change the file
-// in place, each call as one change made whole (datafiles/DwfilePending.h).
+// temporary file Name + "$$" and is then appended at FileLen, and FileLen
+// and its table entry are switched over it; the old chain stays as dead
+// space until the file is compacted. That commit, and every edit, append
+// and clearing in place, is one change made whole (datafiles/DwfilePending.h).
 //
 // Every failure raises the library's numbered exception. Closing is
 // explicit (WClose); the destructor closes too, but never throws: it
@@ -155,7 +154,8 @@ public:
     // so that what was written reaches the disk.
     void WCloseOpen();
     // Closes the file: commits a pending rewrite (and reports the misuse),
-    // ends a simple file opened for writing with the end record.
+    // ends a simple file opened for writing with the end record, makes a
+    // kept change (raising when it still cannot be made).
     void WClose();
     bool IsOpen() const { return bool(File); }
 
@@ -259,6 +259,7 @@ public:
     FILETIME CreationTime{};
 
 private:
+    void OpenWFile(const AnsiString& name, ZFileMode mode, char access);
     bool ReadNext(WRec* rec, bool whole, bool* salvaged = nullptr);
     void ReadLivePrefix(WRec* rec);
     void FollowTo(uint32_t adr);
@@ -313,8 +314,9 @@ private:
     // to them, and its writes in place are gathered and made together when
     // the outermost operation ends, through a block behind the file's end
     // (datafiles/DwfilePending.h) that the next opening carries out should a
-    // power loss come in between. A failure before the block is on the disk
-    // leaves the file and this object as they were.
+    // power loss come in between. A failure before the change is decided
+    // (before its block is written) leaves the file and this object as they
+    // were; a failure after it leaves the change kept (kept_).
     class ChangeScope {
     public:
         explicit ChangeScope(WFile& file) : file_(file) { file_.BeginChange(); }
@@ -346,16 +348,39 @@ private:
     // count bytes at a position: gathered into the change under way, or,
     // behind the FileLen it started from (new records), written at once.
     void PutInPlace(uint64_t at, const void* data, size_t count);
-    // The bytes at a position as the change under way leaves them.
+    // The bytes at a position as the change kept and the change under way
+    // leave them.
     int ReadInPlace(uint64_t at, void* data, int count);
-    void CarryOut(const FoundChange& found);
-    void FinishUnfinished();
+    // ReadInPlace at the file's position: every reader of the file reads
+    // through this.
+    int ReadHere(void* data, int count);
+    // The file's size without a kept change's block.
+    uint64_t DataSize() const;
+    bool IsWritable() const;
+    // Makes the kept change: its block (unless on the disk already), its
+    // writes, the cut. Nothing else writes to the file while one is kept.
+    void FinishKept();
+    void WriteKeptBlock();
+    // The file cut back to size on the disk; false when Windows refuses.
+    bool CutBack(uint64_t size);
+    bool EndsWithPendingMark(const FoundChange& found, uint64_t end);
+    void FlushCut();
     void FinishPendingAtOpen();
+    // Whether a block found at an opening is one the library writes and
+    // leaves every chain that read before readable.
+    bool AcceptsChange(const FoundChange& found);
+    bool WritesOnlyWhatAChangeWrites(const FoundChange& found);
+    int ReadInPlaceOf(const FoundChange& found, uint64_t at, void* data, int count);
+    std::vector<bool> ChainsThatRead();
     void CutBehindEndRecord();
     std::optional<OpenChange> change_;
     int changeDepth_ = 0;
-    bool cutPending_ = false;                // a block was cut off; the cut is not on the disk yet
-    std::optional<FoundChange> unfinished_; // a block on the disk whose writes failed
+    bool cutPending_ = false; // a block was cut off; the cut is not on the disk yet
+    // A change decided whose writes are not all in place (a write failed,
+    // or the file could not be written at its opening): reads see the file
+    // through it, and before anything else writes to the file it is made.
+    std::optional<FoundChange> kept_;
+    bool keptOnDisk_ = false; // its block is on the disk
 
     // Records visited since the chain's start: a chain visiting more than
     // the file can hold runs in a circle.

@@ -3,15 +3,15 @@
 #include "datafiles/Dwfile.h"
 
 #include "messages/Zmsg.h"
+#include "rtl/Exception.h"
+#include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
-
-// A write of the block holds at most this many bytes.
-constexpr size_t MaxPendingWrite = 0xFFFF;
 
 PendingReader ReaderOf(SFile& file)
 {
@@ -23,14 +23,30 @@ PendingReader ReaderOf(SFile& file)
     };
 }
 
+// The writes, in their order, over count bytes read at a position.
+void Overlay(const std::vector<PendingWrite>& writes, uint64_t at, char* data, int count)
+{
+    for (const PendingWrite& w : writes) {
+        const uint64_t from = std::max<uint64_t>(at, w.At);
+        const uint64_t to = std::min<uint64_t>(at + uint64_t(count), uint64_t(w.At) + w.Bytes.size());
+        if (from < to)
+            std::memcpy(data + (from - at), w.Bytes.data() + (from - w.At), size_t(to - from));
+    }
+}
+
 } // namespace
+
+bool WFile::IsWritable() const
+{
+    return File && File->Mode() != zfm_Read && File->Mode() != zfm_ShareRead;
+}
 
 void WFile::BeginChange()
 {
     if (changeDepth_++ > 0)
         return;
     try {
-        FinishUnfinished();
+        FinishKept();
     } catch (...) {
         --changeDepth_;
         throw;
@@ -56,6 +72,7 @@ void WFile::PutInPlace(uint64_t at, const void* data, size_t count)
     // New records behind the FileLen the change started from: nothing
     // refers to them until the change's writes in place are made.
     if (!change_ || (Composite && at >= change_->FileLen)) {
+        FinishKept();
         File->Seek(uint32_t(at));
         File->SWrite(bytes, int(count));
         return;
@@ -73,17 +90,25 @@ int WFile::ReadInPlace(uint64_t at, void* data, int count)
 {
     File->Seek(uint32_t(at));
     const int got = File->SRead(static_cast<char*>(data), count);
-    if (change_) {
-        // The change's own writes, in their order, over what the file holds.
-        char* out = static_cast<char*>(data);
-        for (const PendingWrite& w : change_->Pending.Writes) {
-            const uint64_t from = std::max<uint64_t>(at, w.At);
-            const uint64_t to = std::min<uint64_t>(at + uint64_t(got), uint64_t(w.At) + w.Bytes.size());
-            if (from < to)
-                std::memcpy(out + (from - at), w.Bytes.data() + (from - w.At), size_t(to - from));
-        }
-    }
+    // A change kept, then the change under way: each over what the file holds.
+    if (kept_)
+        Overlay(kept_->Change.Writes, at, static_cast<char*>(data), got);
+    if (change_)
+        Overlay(change_->Pending.Writes, at, static_cast<char*>(data), got);
     return got;
+}
+
+int WFile::ReadHere(void* data, int count)
+{
+    if (!kept_ && !change_)
+        return File->SRead(static_cast<char*>(data), count);
+    return ReadInPlace(File->Tell(), data, count);
+}
+
+uint64_t WFile::DataSize() const
+{
+    // A kept change's block is no data of the file.
+    return kept_ ? kept_->BlockStart : File->Size();
 }
 
 void WFile::EndChange()
@@ -100,11 +125,17 @@ void WFile::EndChange()
     if (pending.Writes.empty())
         return; // nothing refers to the new records: they stay dead space
     const uint32_t position = uint32_t(File->Tell());
+    const uint64_t size = File->Size();
     FoundChange found{std::move(pending), 0};
     try {
+        // A file opened for reading takes no change.
+        if (!IsWritable())
+            SetError(Name, 18);
+        if (!IsChangeSized(found.Change.Writes))
+            SetError("Изменение файла " + Name + " больше, чем изменение, которое может быть восстановлено", 0);
         // The block goes behind everything: the bytes in use, the new
         // records, and what the writes will add.
-        uint64_t end = File->Size();
+        uint64_t end = size;
         for (const PendingWrite& w : found.Change.Writes)
             end = std::max<uint64_t>(end, uint64_t(w.At) + w.Bytes.size());
         const std::optional<uint32_t> crc =
@@ -112,90 +143,263 @@ void WFile::EndChange()
         if (!crc)
             SetError(Name + "|" + IntToStr(int32_t(found.Change.NewStart)), 10);
         found.Change.NewCrc = *crc;
-        const AnsiString block = EncodePendingChange(found.Change);
-        if (end + block.size() > MaxFileLen)
+        // A block right behind what looks like the end of another is never
+        // carried out (datafiles/DwfilePending.h): zeros go between.
+        if (EndsWithPendingMark(found, end))
+            end += sizeof PendingMark;
+        if (end + EncodePendingChange(found.Change).size() > MaxFileLen)
             SetError("Файл " + Name + " длиннее 4 ГБ", 0);
         found.BlockStart = end;
-        File->Seek(uint32_t(end));
-        File->SWrite(block.data(), int(block.size()));
-        // The new records and the block reach the disk before any write in
-        // place that relies on them.
-        File->Flush();
     } catch (...) {
         FileLen = c.FileLen;
         LogTable = std::move(c.Table);
         throw;
     }
-    CarryOut(found);
+    kept_ = std::move(found);
+    keptOnDisk_ = false;
+    try {
+        WriteKeptBlock();
+    } catch (...) {
+        // Part of the block, or all of it, may reach the disk and be
+        // carried out there: the change is given up only once the file is
+        // cut back on the disk, otherwise it is kept.
+        if (CutBack(size)) {
+            kept_.reset();
+            FileLen = c.FileLen;
+            LogTable = std::move(c.Table);
+        }
+        throw;
+    }
+    // From here on the change is decided: should a write fail, the object
+    // keeps it (and reads see it) until its writes are made.
+    FinishKept();
     File->Seek(position);
 }
 
-void WFile::CarryOut(const FoundChange& found)
+bool WFile::EndsWithPendingMark(const FoundChange& found, uint64_t end)
+{
+    // Before the change's writes, and after them.
+    if (end < sizeof PendingMark)
+        return false;
+    for (const FoundChange& view : {FoundChange{}, found}) {
+        char tail[sizeof PendingMark] = {};
+        ReadInPlaceOf(view, end - sizeof tail, tail, int(sizeof tail));
+        if (std::memcmp(tail, PendingMark, sizeof tail) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool WFile::CutBack(uint64_t size)
 {
     try {
-        for (const PendingWrite& w : found.Change.Writes) {
-            File->Seek(w.At);
-            File->SWrite(w.Bytes.data(), int(w.Bytes.size()));
-        }
-        // The block goes only once its writes are on the disk.
+        File->SetSize(uint32_t(size));
         File->Flush();
-        File->SetSize(uint32_t(found.BlockStart));
-    } catch (...) {
-        // The block stays: the next change, the closing or the next opening
-        // makes the writes again.
-        unfinished_ = found;
-        throw;
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
-    unfinished_.reset();
+}
+
+void WFile::WriteKeptBlock()
+{
+    const AnsiString block = EncodePendingChange(kept_->Change);
+    File->Seek(uint32_t(kept_->BlockStart));
+    File->SWrite(block.data(), int(block.size()));
+    // The new records and the block reach the disk before any write in
+    // place that relies on them.
+    File->Flush();
+    keptOnDisk_ = true;
+}
+
+void WFile::FinishKept()
+{
+    if (!kept_ || !IsWritable())
+        return;
+    if (!keptOnDisk_)
+        WriteKeptBlock();
+    const FoundChange& found = *kept_;
+    for (const PendingWrite& w : found.Change.Writes) {
+        File->Seek(w.At);
+        File->SWrite(w.Bytes.data(), int(w.Bytes.size()));
+    }
+    // The block goes only once its writes are on the disk.
+    File->Flush();
+    File->SetSize(uint32_t(found.BlockStart));
     // A cut that does not reach the disk can bring the block back, and with
     // it writes made again over what came later: another process sharing
     // the file may write meanwhile, so the cut goes to the disk at once;
     // otherwise before the file is closed, and with the next change's block.
-    if (Mode == zfm_ShareReadWrite)
+    if (File->Mode() == zfm_ShareReadWrite)
         File->Flush();
     else
         cutPending_ = true;
+    kept_.reset();
 }
 
-void WFile::FinishUnfinished()
+void WFile::FlushCut()
 {
-    if (unfinished_)
-        CarryOut(FoundChange(*unfinished_));
+    if (cutPending_)
+        File->Flush();
+    cutPending_ = false;
 }
 
 void WFile::FinishPendingAtOpen()
 {
-    if (File->Size() > MaxFileLen)
-        return;
-    const std::optional<FoundChange> found = FindPendingChange(File->Size(), ReaderOf(*File));
+    std::optional<FoundChange> found;
+    if (File->Size() <= MaxFileLen)
+        found = FindPendingChange(File->Size(), ReaderOf(*File));
+    if (found && !AcceptsChange(*found))
+        found.reset();
     // A file is read from its start.
     File->Seek(uint32_t(0));
     if (!found)
         return;
-    const ZFileMode opened = File->Mode();
-    const bool writable = opened == zfm_ReadWrite || opened == zfm_ShareReadWrite;
-    if (!writable) {
-        // Opened for reading: the change is made through a handle of its
-        // own, when the file may be written at all.
-        File.reset();
+    kept_ = std::move(found);
+    keptOnDisk_ = true;
+    if (IsWritable()) {
+        // Should a write fail, reads see the change through the block, and
+        // the next write or the closing makes it or reports why not.
         try {
-            File = std::make_unique<SFile>(Name, zfm_ReadWrite);
-            CarryOut(*found);
-            if (cutPending_)
-                File->Flush();
+            FinishKept();
+            FlushCut();
         } catch (const std::exception&) {
         }
-        unfinished_.reset();
-        cutPending_ = false;
-        File.reset(); // the handle of its own goes before the file is opened as asked
-        File = std::make_unique<SFile>(Name, opened);
+        File->Seek(uint32_t(0));
         return;
     }
-    CarryOut(*found);
-    if (cutPending_)
-        File->Flush();
+    // Opened for reading: the change is made through a handle of its own,
+    // when the file may be written at all; otherwise (a read-only share, a
+    // file another program holds) this object reads through the block.
+    const ZFileMode opened = File->Mode();
+    File.reset();
+    try {
+        File = std::make_unique<SFile>(Name, zfm_ReadWrite);
+        FinishKept();
+        FlushCut();
+    } catch (const std::exception&) {
+    }
     cutPending_ = false;
+    File.reset(); // the handle of its own goes before the file is opened as asked
+    File = std::make_unique<SFile>(Name, opened);
+}
+
+// --- checking a block found at an opening ---
+
+bool WFile::WritesOnlyWhatAChangeWrites(const FoundChange& found)
+{
+    if (!Composite)
+        return found.Change.NewLen == 0; // a simple file's change has no records of its own behind it
+    unsigned char head[OfsLogTable];
     File->Seek(uint32_t(0));
+    if (found.BlockStart < OfsLogTable || File->SRead(reinterpret_cast<char*>(head), int(OfsLogTable)) != int(OfsLogTable))
+        return false;
+    const uint32_t fileLen = LeU32(head + OfsFileLen);
+    const uint64_t tableEnd = LogInfoAdr(LeU32(head + OfsFileCount));
+    // The data in use lies before the block, the table inside it.
+    if (tableEnd > fileLen || fileLen > found.BlockStart)
+        return false;
+    uint32_t newFileLen = fileLen;
+    std::vector<std::pair<uint64_t, uint64_t>> entries; // table entries written
+    for (const PendingWrite& w : found.Change.Writes) {
+        const uint64_t from = w.At, to = from + w.Bytes.size();
+        if (from < OfsLogTable) {
+            // Of the header, a change writes FileLen alone.
+            if (from != OfsFileLen || to != OfsFileLen + 4)
+                return false;
+            newFileLen = LeU32(w.Bytes.data());
+        } else if (from < tableEnd) {
+            if (to > tableEnd)
+                return false;
+            entries.emplace_back((from - OfsLogTable) / LenLogInfo, (to - 1 - OfsLogTable) / LenLogInfo);
+        }
+    }
+    // FileLen never shrinks; it grows by the new records, whose place is
+    // where it stood, and may be on the disk already.
+    const PendingChange& c = found.Change;
+    if (newFileLen < fileLen || newFileLen > found.BlockStart)
+        return false;
+    if (c.NewLen ? uint64_t(c.NewStart) + c.NewLen != newFileLen || (fileLen != c.NewStart && fileLen != newFileLen)
+                 : newFileLen != fileLen)
+        return false;
+    // An entry written leads to a record inside the data in use.
+    for (const auto& [first, last] : entries)
+        for (uint64_t n = first; n <= last; ++n) {
+            unsigned char entry[LenLogInfo];
+            if (ReadInPlaceOf(found, LogInfoAdr(n), entry, LenLogInfo) != int(LenLogInfo))
+                return false;
+            const uint32_t start = LeU32(entry + OfsLogStart), len = LeU32(entry + OfsLogLen);
+            if (start < tableEnd || uint64_t(start) + LenEof > newFileLen || len < uint32_t(LenEof))
+                return false;
+        }
+    return true;
+}
+
+int WFile::ReadInPlaceOf(const FoundChange& found, uint64_t at, void* data, int count)
+{
+    File->Seek(uint32_t(at));
+    const int got = File->SRead(static_cast<char*>(data), count);
+    Overlay(found.Change.Writes, at, static_cast<char*>(data), got);
+    return got;
+}
+
+std::vector<bool> WFile::ChainsThatRead()
+{
+    auto readsToItsEnd = [this](const std::function<void()>& open) {
+        try {
+            open();
+            WRec rec;
+            while (WRead(&rec)) {
+            }
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    std::vector<bool> reads;
+    if (!Composite) {
+        FileLen = uint32_t(DataSize());
+        reads.push_back(readsToItsEnd([this] {
+            hops_ = 0;
+            Ofs = Adr = 0;
+            File->Seek(uint32_t(0));
+        }));
+        return reads;
+    }
+    try {
+        ReadHeader(true);
+    } catch (const Exception&) {
+        return reads;
+    }
+    for (uint32_t n = 0; n < FileCount; ++n)
+        reads.push_back(readsToItsEnd([this, n] { WOpen_file(n); }));
+    return reads;
+}
+
+bool WFile::AcceptsChange(const FoundChange& found)
+{
+    if (!WritesOnlyWhatAChangeWrites(found))
+        return false;
+    // The readers' own walk decides: a chain that reads to its end record
+    // within the data before the block must read so with the change made.
+    const uint32_t fileLen = FileLen, count = FileCount, ofs = Ofs, adr = Adr;
+    const uint64_t hops = hops_;
+    const std::vector<LogInfo> table = LogTable;
+    kept_ = FoundChange{PendingChange{}, found.BlockStart};
+    const std::vector<bool> before = ChainsThatRead();
+    kept_ = found;
+    const std::vector<bool> after = ChainsThatRead();
+    kept_.reset();
+    FileLen = fileLen;
+    FileCount = count;
+    LogTable = table;
+    Ofs = ofs;
+    Adr = adr;
+    hops_ = hops;
+    for (size_t n = 0; n < before.size(); ++n)
+        if (before[n] && (n >= after.size() || !after[n]))
+            return false;
+    return !after.empty();
 }
 
 void WFile::CutBehindEndRecord()

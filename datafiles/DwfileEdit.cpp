@@ -6,6 +6,8 @@
 #include "rtl/LittleEndian.h"
 #include "rtl/StrUtils.h"
 
+#include <algorithm>
+
 // --- helpers ---
 
 void WFile::CheckEditNumber(int64_t n) const
@@ -106,11 +108,18 @@ unsigned long WFile::ReadNextAdr(unsigned long adr)
 
 void WFile::WriteBuf(int, unsigned long adr, unsigned long offset, const void* buffer, int count)
 {
-    ChangeScope change(*this);
-    if (count > 0)
-        PutInPlace(uint64_t(adr) + offset, buffer, size_t(count));
-    File->Seek(uint32_t(adr));
-    change.Done();
+    // More than a change may hold goes in several changes, each made whole.
+    const char* bytes = static_cast<const char*>(buffer);
+    size_t done = 0;
+    do {
+        const size_t piece = std::min(count > 0 ? size_t(count) - done : 0, MaxChangeBytes);
+        ChangeScope change(*this);
+        if (piece)
+            PutInPlace(uint64_t(adr) + offset + done, bytes + done, piece);
+        File->Seek(uint32_t(adr));
+        change.Done();
+        done += piece;
+    } while (count > 0 && done < size_t(count));
 }
 
 void WFile::ReadBuf(int, unsigned long adr, unsigned long offset, unsigned char* buffer, int count)
@@ -118,7 +127,7 @@ void WFile::ReadBuf(int, unsigned long adr, unsigned long offset, unsigned char*
     const uint64_t at = uint64_t(adr) + offset;
     File->Seek(uint32_t(at));
     // A short read would leave the caller's buffer partly stale.
-    if (File->SRead(reinterpret_cast<char*>(buffer), count) != (count > 0 ? count : 0))
+    if (ReadHere(buffer, count) != (count > 0 ? count : 0))
         SetError(Name + "|" + IntToStr(int32_t(at)), 10);
     File->Seek(uint32_t(adr));
 }

@@ -30,6 +30,19 @@ AnsiString EncodePendingChange(const PendingChange& change)
     return block;
 }
 
+bool IsChangeSized(const std::vector<PendingWrite>& writes)
+{
+    if (writes.empty() || writes.size() > MaxChangeWrites)
+        return false;
+    size_t bytes = 0;
+    for (const PendingWrite& w : writes) {
+        if (w.Bytes.empty() || w.Bytes.size() > MaxPendingWrite)
+            return false;
+        bytes += w.Bytes.size();
+    }
+    return bytes <= MaxChangeBytes;
+}
+
 std::optional<FoundChange> FindPendingChange(uint64_t size, const PendingReader& read)
 {
     if (size < LenPendingTrailer)
@@ -39,10 +52,16 @@ std::optional<FoundChange> FindPendingChange(uint64_t size, const PendingReader&
         std::memcmp(trailer + LenPendingTrailer - sizeof PendingMark, PendingMark, sizeof PendingMark) != 0)
         return std::nullopt;
     const uint32_t writesLen = LeU32(trailer);
-    if (writesLen > size - LenPendingTrailer)
+    if (writesLen > MaxPendingWritesLen || writesLen > size - LenPendingTrailer)
         return std::nullopt;
     FoundChange found;
     found.BlockStart = size - LenPendingTrailer - writesLen;
+    // Blocks one behind another are no change of the library's: it puts
+    // zeros between a block and bytes that end like one.
+    char before[sizeof PendingMark];
+    if (found.BlockStart >= sizeof before && read(found.BlockStart - sizeof before, before, sizeof before) &&
+        std::memcmp(before, PendingMark, sizeof before) == 0)
+        return std::nullopt;
     AnsiString block(size_t(writesLen) + 16, '\0');
     if (writesLen && !read(found.BlockStart, block.data(), writesLen))
         return std::nullopt;
@@ -54,18 +73,20 @@ std::optional<FoundChange> FindPendingChange(uint64_t size, const PendingReader&
     change.NewLen = LeU32(trailer + 8);
     change.NewCrc = LeU32(trailer + 12);
     for (size_t at = 0; at < writesLen;) {
-        if (writesLen - at < 6)
+        if (writesLen - at < LenPendingWriteHead || change.Writes.size() == MaxChangeWrites)
             return std::nullopt;
         PendingWrite w;
         w.At = LeU32(block.data() + at);
         const size_t count = LeU16(block.data() + at + 4);
-        at += 6;
+        at += LenPendingWriteHead;
         if (count > writesLen - at || uint64_t(w.At) + count > found.BlockStart)
             return std::nullopt;
         w.Bytes = block.substr(at, count);
         at += count;
         change.Writes.push_back(std::move(w));
     }
+    if (!IsChangeSized(change.Writes))
+        return std::nullopt;
     // The new records must be whole: a write leading to them is made only
     // together with them.
     if (uint64_t(change.NewStart) + change.NewLen > found.BlockStart)

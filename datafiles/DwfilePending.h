@@ -25,6 +25,17 @@
 //   8 bytes        PendingMark
 // Nothing of it lies inside the data in use: readers of the format never see
 // it, and a writer that does not know it overwrites it like any dead space.
+//
+// What a change of the library writes, and so all a block may hold: at most
+// MaxChangeWrites writes, none of them empty, of MaxChangeBytes bytes in
+// all. The largest edits write a record's data (at most 20,000 bytes) or a
+// simple file's new record and end record, and a handful of 4- to 8-byte
+// fields; a raw WriteBuf of more than MaxChangeBytes goes in several
+// changes. Nor does it write a block right behind bytes that end with
+// PendingMark (it puts eight zeros between), so blocks never stack. A block
+// outside these limits was not written by the library and is never read,
+// let alone carried out: so the cost of looking at a file's end stays that
+// of reading one such block, whatever its trailer claims.
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
@@ -47,6 +58,17 @@ struct PendingChange {
 inline constexpr char PendingMark[8] = {'Q', 'I', 'R', 'P', 'E', 'N', 'D', '1'};
 inline constexpr uint32_t LenPendingTrailer = 5 * 4 + sizeof PendingMark;
 
+inline constexpr size_t MaxChangeWrites = 64;
+inline constexpr size_t MaxChangeBytes = 1024 * 1024;
+// A write's own header: u32 offset, u16 count.
+inline constexpr size_t LenPendingWriteHead = 6;
+// A write of the block holds at most this many bytes.
+inline constexpr size_t MaxPendingWrite = 0xFFFF;
+inline constexpr uint64_t MaxPendingWritesLen = MaxChangeWrites * LenPendingWriteHead + MaxChangeBytes;
+
+// Whether a change's writes lie within the limits above.
+bool IsChangeSized(const std::vector<PendingWrite>& writes);
+
 uint32_t Crc32Of(const char* data, size_t count, uint32_t crc = 0);
 
 // The block as it goes behind the file's end.
@@ -58,8 +80,9 @@ using PendingReader = std::function<bool(uint64_t at, char* data, size_t count)>
 
 // The change whose whole block ends a file of size bytes, with the position
 // where the block starts; nullopt when the file does not end with a whole
-// block, when a write of it would reach into the block, or when the new
-// records it relies on are not all on the disk.
+// block within the limits above, when a write of it would reach into the
+// block, or when the new records it relies on are not all on the disk. The
+// trailer is read and checked first; nothing larger than the limits is read.
 struct FoundChange {
     PendingChange Change;
     uint64_t BlockStart = 0;

@@ -141,6 +141,7 @@ int WFile::WriteEdit(int8_t kind, uint32_t next, uint16_t len, const char* data)
 {
     if (Mode != zfm_ReadWrite && Mode != zfm_ShareReadWrite)
         SetError("Файл " + Name + " не открыт только для записи", 0);
+    FinishKept();
     const uint32_t before = WriteLen;
     const int put = PutRecord(*File, kind, next, len, data);
     if (!Composite)
@@ -162,13 +163,12 @@ void WFile::CheckEndRecord()
 {
     // The write that follows replaces the last 8 bytes: they must be the
     // end record, or records would be lost.
+    FinishKept();
     auto endsWithEof = [this] {
-        const uint64_t size = File->Size();
+        const uint64_t size = DataSize();
         char tail[LenEof];
-        if (size < uint64_t(LenEof))
-            return false;
-        File->Seek(uint32_t(size - LenEof));
-        return File->SPRead(tail, LenEof) && std::memcmp(tail, BF_eof, LenEof) == 0;
+        return size >= uint64_t(LenEof) && ReadInPlace(size - LenEof, tail, LenEof) == int(LenEof) &&
+               std::memcmp(tail, BF_eof, LenEof) == 0;
     };
     bool ok = endsWithEof();
     if (!ok && File->Mode() != zfm_Read && File->Mode() != zfm_ShareRead) {
@@ -177,7 +177,7 @@ void WFile::CheckEndRecord()
     }
     if (!ok)
         SetError("Файл " + Name + " не оканчивается записью конца файла: дозапись невозможна", 0);
-    File->Seek(uint32_t(File->Size() - LenEof));
+    File->Seek(uint32_t(DataSize() - LenEof));
 }
 
 void WFile::WSeekEnd()
@@ -253,15 +253,18 @@ void WFile::Commit(uint32_t n)
 {
     if (uint64_t(FileLen) + TmpLen > 0xFFFFFFFEu)
         SetError("Файл " + Name + " длиннее 4 ГБ", 0);
+    // One change: the new chain goes behind FileLen, where nothing refers
+    // to it, and then FileLen moves over it and the entry is switched, made
+    // whole or not at all. A power loss or a failed write leaves the old
+    // logical file or the new one, never an entry leading to a chain that a
+    // later write took.
+    ChangeScope change(*this);
     // Everything the rewrite wrote is copied, up to the end record it wrote
     // last: a deleted record holding "@" is a record like any other.
     const uint32_t written = TmpLen;
     WriteLen = TmpLen = 0;
     TmpFile = std::make_unique<SFile>(Name + TmpSuffix, zfm_Read);
     WSeek(FileLen);
-
-    // The chain goes behind FileLen, where nothing refers to it until the
-    // header says so.
     WRec rec;
     bool ended = false;
     while (WriteLen < written) {
@@ -281,23 +284,10 @@ void WFile::Commit(uint32_t n)
     if (!ended || WriteLen != written)
         SetError(TmpFile->Name() + "|" + IntToStr(int32_t(WriteLen)), 10);
     DropRewrite();
-
-    // FileLen first, the entry second: until the entry is written the old
-    // logical file stands and the new chain is dead space. The chain and
-    // FileLen reach the disk before the entry that leads to them, and the
-    // entry before the commit returns. (The entry is 8 bytes at a multiple
-    // of 8: one write that no sector boundary splits.)
     const LogInfo info{FileLen, WriteLen};
-    const uint32_t fileLen = FileLen + WriteLen;
-    PutU32(OfsFileLen, fileLen);
-    File->Flush();
-    unsigned char entry[LenLogInfo];
-    SetLeU32(entry + OfsLogStart, info.Start);
-    SetLeU32(entry + OfsLogLen, info.Len);
-    PutInPlace(LogInfoAdr(n), entry, LenLogInfo);
-    File->Flush();
-    FileLen = fileLen;
-    LogTable[n] = info;
+    PutFileLen(FileLen + WriteLen);
+    PutLogEntry(int(n), info.Start, info.Len);
+    change.Done();
     if (!File->ReOpen(GENERIC_READ | GENERIC_WRITE))
         OutSystemError(Name);
 }
@@ -332,7 +322,8 @@ void WFile::WCloseOpen()
 void WFile::ReleaseAll()
 {
     DropRewrite();
-    unfinished_.reset(); // its block stays on the disk for the next opening
+    kept_.reset(); // its block, when on the disk, stays for the next opening
+    keptOnDisk_ = false;
     cutPending_ = false;
     LogTable.clear();
     File.reset();
@@ -356,10 +347,8 @@ void WFile::WClose()
             File->SWrite(BF_eof, LenEof);
         // The blocks of the changes made are cut off on the disk too, before
         // anybody else writes the file.
-        FinishUnfinished();
-        if (cutPending_)
-            File->Flush();
-        cutPending_ = false;
+        FinishKept();
+        FlushCut();
     } catch (...) {
         ReleaseAll();
         throw;

@@ -5,6 +5,7 @@
 
 #include "../support/EditFixture.h"
 #include "../support/TempFolder.h"
+#include "../support/WriteFaults.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
@@ -12,26 +13,6 @@
 
 #include <algorithm>
 #include <functional>
-
-namespace {
-
-// Counts the writes to one file; fails the one numbered failAt (0: none).
-class WriteFaults {
-public:
-    WriteFaults(const AnsiString& name, int failAt)
-    {
-        SFileFault = [this, name, failAt](const SFile& file, SFileCall call) {
-            return call == SFileCall::Write && file.Name() == name && ++count_ == failAt;
-        };
-    }
-    ~WriteFaults() { SFileFault = nullptr; }
-    int Count() const { return count_; }
-
-private:
-    int count_ = 0;
-};
-
-} // namespace
 
 TEST(DwfileLinkFailure, AWriteFailingAnywhereLeavesChainsTheNextAppendExtends)
 {

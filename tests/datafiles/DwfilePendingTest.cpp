@@ -2,6 +2,7 @@
 // back only when it is whole, and the next opening carries it out.
 #include "datafiles/DwfilePending.h"
 
+#include "../support/EditFixture.h"
 #include "../support/RecordFileReader.h"
 #include "../support/RecordFileWriter.h"
 #include "../support/TempFolder.h"
@@ -139,4 +140,106 @@ TEST(DwfilePending, BytesBehindASimpleFilesEndRecordAreCutBeforeAnAppend)
     auto e = Raised([&] { WFile file(name, zfm_Append); });
     ASSERT_EQ(RaisedNumber(e), 0);
     EXPECT_EQ(e->Message, "Файл " + name + " не оканчивается записью конца файла: дозапись невозможна");
+}
+
+TEST(DwfilePending, ABlockTheLibraryWouldNotWriteIsLeftAloneAndTheFileReadsAsItIs)
+{
+    TempFolder dir;
+    const AnsiString name = dir / "c.qir";
+    const EditFixture f;
+    auto block = [](std::vector<PendingWrite> writes) {
+        PendingChange change;
+        change.Writes = std::move(writes);
+        return EncodePendingChange(change);
+    };
+    const uint32_t dataOfA = f.a + LenPrefix;
+    const AnsiString valid = block({{dataOfA, "A"}});
+    const std::vector<Records> before = EditFixture::With({"a", "bb", "ccc"});
+
+    // What the library's own change does: carried out by the opening.
+    WriteBytes(name, f.bytes + valid);
+    EXPECT_EQ(ReadLogicalFiles(name), EditFixture::With({"A", "bb", "ccc"}));
+    EXPECT_EQ(ReadBytes(name).size(), f.bytes.size());
+
+    const struct {
+        const char* what;
+        AnsiString bytes;
+    } crafted[] = {
+        {"a write into FileCount", f.bytes + block({{OfsFileCount, LeBytes(9, 4)}})},
+        {"a write across FileLen and FileCount", f.bytes + block({{OfsFileLen, LeBytes(f.Len(), 4) + LeBytes(3, 4)}})},
+        {"FileLen made 8", f.bytes + block({{OfsFileLen, LeBytes(8, 4)}})},
+        {"FileLen behind the block", f.bytes + block({{OfsFileLen, LeBytes(f.Len() + 20, 4)}})},
+        {"a Start leading to its own entry", f.bytes + block({{uint32_t(LogInfoAdr(1)), LeBytes(LogInfoAdr(1), 4)}})},
+        {"a record leading to itself", f.bytes + block({{f.a + OfsPrefixNext, LeBytes(f.a, 4)}})},
+        {"a record cut short", f.bytes + block({{f.a + OfsPrefixLen, LeBytes(900, 2)}})},
+        {"4,000 writes", f.bytes + block(std::vector<PendingWrite>(4000, PendingWrite{dataOfA, "x"}))},
+        {"a write of no bytes", f.bytes + block({{dataOfA, "A"}, {dataOfA, ""}})},
+        {"no writes", f.bytes + block({})},
+        {"a block right behind another", f.bytes + valid + block({{dataOfA, "B"}})},
+    };
+    for (const auto& c : crafted)
+        for (bool writable : {false, true}) {
+            WriteBytes(name, c.bytes);
+            EXPECT_EQ(ReadLogicalFiles(name, writable), before) << c.what << ", writable " << writable;
+            EXPECT_EQ(ReadBytes(name), c.bytes) << c.what << ", writable " << writable;
+        }
+
+    // A file that is only a block stays as it is.
+    const AnsiString alone = block({});
+    for (ZFileMode mode : {zfm_Read, zfm_ReadWrite}) {
+        WriteBytes(name, alone);
+        Raised([&] {
+            WFile file(name, mode);
+            WRec rec;
+            while (file.WRead(&rec)) {
+            }
+        });
+        Raised([&] { WFile file(name, char(mode == zfm_Read ? 1 : 3)); });
+        EXPECT_EQ(ReadBytes(name), alone) << mode;
+    }
+}
+
+TEST(DwfilePending, OpeningAFileWhoseEndClaimsAHugeBlockCostsNoMoreThanReadingItsLastBlock)
+{
+    TempFolder dir;
+    const AnsiString name = dir / "c.qir";
+    auto trailer = [](uint32_t writesLen, const AnsiString& writes) {
+        AnsiString fields = LeBytes(writesLen, 4) + LeBytes(0, 4) + LeBytes(0, 4) + LeBytes(0, 4);
+        const AnsiString summed = writes + fields;
+        return fields + LeBytes(Crc32Of(summed.data(), summed.size()), 4) + AnsiString(PendingMark, sizeof PendingMark);
+    };
+    auto openingTakes = [&] {
+        const ULONGLONG start = GetTickCount64();
+        for (char access : {char(1), char(3)}) {
+            try {
+                WFile file(name, access);
+            } catch (const Exception&) {
+                // the library's own error, never a failure to allocate
+            }
+        }
+        return GetTickCount64() - start;
+    };
+
+    // A sparse file of 3.75 GB whose last bytes claim a block of all of it.
+    const uint64_t size = 0xF0000000ull;
+    {
+        HANDLE h = CreateFileW(ToWide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER at;
+        at.QuadPart = LONGLONG(size - LenPendingTrailer);
+        ASSERT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN));
+        const AnsiString end = trailer(uint32_t(size - LenPendingTrailer), "");
+        DWORD put = 0;
+        ASSERT_TRUE(WriteFile(h, end.data(), DWORD(end.size()), &put, nullptr));
+        CloseHandle(h);
+    }
+    EXPECT_LT(openingTakes(), 2000u);
+    DeleteFileW(ToWide(name).c_str());
+
+    // 24 MB of writes of no bytes, the checksum right.
+    AnsiString writes;
+    for (int i = 0; i < 4000000; ++i)
+        writes += LeBytes(8, 4) + LeBytes(0, 2);
+    WriteBytes(name, RecordFileWriter(1).Bytes() + writes + trailer(uint32_t(writes.size()), writes));
+    EXPECT_LT(openingTakes(), 1000u);
 }

@@ -442,14 +442,16 @@ TEST(DwfileWrite, AFailedTemporaryFileLeavesNoRewritePending)
     EXPECT_EQ(ReadBytes(name), before);
 }
 
-TEST(DwfileWrite, AWriteFailureDuringTheCommitKeepsTheOldLogicalFile)
+TEST(DwfileWrite, AWriteFailureInTheCommitKeepsTheOldLogicalFileUntilTheCommitIsDecided)
 {
     TempFolder dir;
     const AnsiString name = dir / "c.qir";
     const AnsiString before = SampleFile();
     // Writes to the composite file in a commit of two records: the two
-    // records, the end record, FileLen, the entry.
-    for (int failAt = 1; failAt <= 5; ++failAt) {
+    // records and the end record behind FileLen, the block of the change
+    // (once it is there, the commit is decided), FileLen, the entry.
+    constexpr int Decided = 5;
+    for (int failAt = 1; failAt <= 6; ++failAt) {
         WriteBytes(name, before);
         WFile file(name, char(2)); // shared, so that the test can look in meanwhile
         file.WCreat_file(1);
@@ -465,16 +467,31 @@ TEST(DwfileWrite, AWriteFailureDuringTheCommitKeepsTheOldLogicalFile)
         EXPECT_NE(e->Message.find("[Win=0000001D]"), AnsiString::npos) << e->Message;
         EXPECT_EQ(file.CreatNum, EmptyAdr) << failAt;
         EXPECT_FALSE(FileExists(name + "$$")) << failAt;
-        EXPECT_EQ(ReadLogical(name, 1, true), (std::vector<AnsiString>{"old one", "old two"})) << failAt;
-        EXPECT_EQ(ReadBytes(name).substr(8, 24), before.substr(8, 24)) << failAt; // the table as it was
+        const std::vector<AnsiString> old{"old one", "old two"}, made{"new", "new2"};
+        if (failAt < Decided) {
+            EXPECT_EQ(ReadLogical(name, 1, true), old) << failAt;
+            EXPECT_EQ(ReadBytes(name).substr(8, 24), before.substr(8, 24)) << failAt; // the table as it was
+        } else {
+            // Decided: the object, and whoever opens the file, find the new
+            // logical file, which a later change never overwrites.
+            EXPECT_EQ(ReadLogical(file, 1), made) << failAt;
+            EXPECT_EQ(ReadLogical(name, 1, true), made) << failAt;
+        }
 
-        // The same object goes on: the next rewrite lands where the failed one began.
+        // The same object goes on: the next rewrite lands where the failed
+        // one began, or behind the chain of a decided one.
         file.WCreat_file(1);
         file.WWrite(char(0), 5, "again");
         file.WClose_file(1, true);
         file.WClose();
         const AnsiString chain = RecordBytes(0, NoNext, "again") + EndRecordBytes();
-        EXPECT_EQ(ReadBytes(name).substr(0, before.size() + chain.size()), Committed(before, 1, chain)) << failAt;
+        if (failAt < Decided)
+            EXPECT_EQ(ReadBytes(name).substr(0, before.size() + chain.size()), Committed(before, 1, chain)) << failAt;
+        else
+            EXPECT_EQ(ReadBytes(name).size(),
+                      before.size() + RecordBytes(0, NoNext, "new").size() + RecordBytes(0, NoNext, "new2").size() +
+                          LenEof + chain.size())
+                << failAt;
         EXPECT_EQ(ReadLogical(name, 1), std::vector<AnsiString>{"again"}) << failAt;
     }
 }

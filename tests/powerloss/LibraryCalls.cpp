@@ -24,19 +24,11 @@ namespace {
 
 AnsiString Num(uint64_t n) { return UIntToStr(n); }
 
-// A composite file as its next user reads it: per logical file its Len and
-// its records (kind and data), each chain to its end record.
+// A composite file as its next user reads it.
 AnsiString ReadComposite(const AnsiString& name, bool readOnly)
 {
-    AnsiString text;
     auto file = readOnly ? std::make_unique<WFile>(name, true) : std::make_unique<WFile>(name);
-    WRec rec;
-    for (uint32_t n = 0; n < file->FileCount; ++n) {
-        text += "[" + Num(n) + "] Len " + Num(file->WOpen_file(n)) + ":";
-        while (file->WRead(&rec))
-            text += " " + IntToStr(rec.kind) + "/" + AnsiString(rec.data, rec.len);
-        text += "\n";
-    }
+    const AnsiString text = ReadComposite(*file);
     file->WClose();
     return text;
 }
@@ -70,6 +62,25 @@ AnsiString ReadSimple(const AnsiString& name)
 
 } // namespace
 
+AnsiString ReadComposite(WFile& file)
+{
+    // A long record goes by its length and checksum, so that a difference
+    // shows in a line.
+    auto shown = [](const WRec& rec) {
+        return rec.len <= 32 ? AnsiString(rec.data, rec.len)
+                             : "(" + Num(rec.len) + " bytes, " + IntToHex(Crc32Of(rec.data, rec.len), 8) + ")";
+    };
+    AnsiString text;
+    WRec rec;
+    for (uint32_t n = 0; n < file.FileCount; ++n) {
+        text += "[" + Num(n) + "] Len " + Num(file.WOpen_file(n)) + ":";
+        while (file.WRead(&rec))
+            text += " " + IntToStr(rec.kind) + "/" + shown(rec);
+        text += "\n";
+    }
+    return text;
+}
+
 // Every watched file of the folder as its next user finds it; a file that
 // cannot be read says why.
 AnsiString Observe(const TempFolder& dir, const std::vector<Watched>& files, bool readOnly)
@@ -97,7 +108,7 @@ namespace {
 
 // --- the fixture ---
 
-const char* const Data = "d.qir";
+const char* const Data = DataFile;
 
 // Six logical files: the version record, three records, two, none, one,
 // and one record over several sectors, which puts what comes behind it at
@@ -124,34 +135,44 @@ std::vector<unsigned long> Addresses(WFile& file, unsigned long n)
     return adr;
 }
 
+// Calls on the composite file opened for them, then its closing.
+LibraryCase OnOpenData(const char* what, std::function<void(const TempFolder&)> lay,
+                       std::function<void(const TempFolder&, WFile&, Marks&)> calls)
+{
+    return {what, {{Data, Form::Composite}}, std::move(lay),
+            [calls](const TempFolder& dir, Marks& marks) {
+                WFile file(dir / Data);
+                calls(dir, file, marks);
+                file.WClose();
+            },
+            calls};
+}
+
 // One call on the composite file opened for it, then its closing.
 LibraryCase OnData(const char* what, std::function<void(WFile&)> call)
 {
-    return {what, {{Data, Form::Composite}}, LayComposite, [call](const TempFolder& dir, Marks& marks) {
-                WFile file(dir / Data);
-                call(file);
-                marks.Returned();
-                file.WClose();
-            }};
+    return OnOpenData(what, LayComposite, [call](const TempFolder&, WFile& file, Marks& marks) {
+        call(file);
+        marks.Returned();
+    });
 }
 
 // The same with a second composite file, src.qir, to copy from.
 LibraryCase FromSource(const char* what, std::function<void(WFile& src, WFile& file)> call)
 {
-    return {what, {{Data, Form::Composite}},
-            [](const TempFolder& dir) {
-                LayComposite(dir);
-                RecordFileWriter w(2);
-                w.LogicalFile(1, {"from", "elsewhere"});
-                w.WriteTo(dir / "src.qir");
-            },
-            [call](const TempFolder& dir, Marks& marks) {
-                WFile src(dir / "src.qir", true);
-                WFile file(dir / Data);
-                call(src, file);
-                marks.Returned();
-                file.WClose();
-            }};
+    return OnOpenData(
+        what,
+        [](const TempFolder& dir) {
+            LayComposite(dir);
+            RecordFileWriter w(2);
+            w.LogicalFile(1, {"from", "elsewhere"});
+            w.WriteTo(dir / "src.qir");
+        },
+        [call](const TempFolder& dir, WFile& file, Marks& marks) {
+            WFile src(dir / "src.qir", true);
+            call(src, file);
+            marks.Returned();
+        });
 }
 
 WRec& Rec(WRec& rec, const AnsiString& data, int8_t kind = 0)
@@ -252,39 +273,33 @@ std::vector<LibraryCase> LibraryCases()
         OnData("copy_file within a file", [](WFile& f) { copy_file(&f, &f, 1, 3); }),
         OnData("copy_file of an empty logical file", [](WFile& f) { copy_file(&f, &f, 3, 2); }),
     };
-    cases.push_back({"several edits while the file is open",
-                     {{Data, Form::Composite}},
-                     LayComposite,
-                     [](const TempFolder& dir, Marks& marks) {
-                         WFile f(dir / Data);
-                         WRec rec;
-                         f.WEditFile(we_Delete, 1, Addresses(f, 1)[0], 0, nullptr);
-                         marks.Returned();
-                         f.InsRec(3, 0, &Rec(rec, "x"));
-                         marks.Returned();
-                         f.WAppendRecToLogFile(2, &Rec(rec, "y"));
-                         marks.Returned();
-                         f.WClose();
-                     }});
+    cases.push_back(OnOpenData("several edits while the file is open", LayComposite,
+                               [](const TempFolder&, WFile& f, Marks& marks) {
+                                   WRec rec;
+                                   f.WEditFile(we_Delete, 1, Addresses(f, 1)[0], 0, nullptr);
+                                   marks.Returned();
+                                   f.InsRec(3, 0, &Rec(rec, "x"));
+                                   marks.Returned();
+                                   f.WAppendRecToLogFile(2, &Rec(rec, "y"));
+                                   marks.Returned();
+                               }));
     cases.push_back(FromSource("WAddAllRecsFrom", [](WFile& src, WFile& file) {
         file.WAddAllRecsFrom(&src, 1, 2, nullptr, nullptr);
     }));
-    cases.push_back({"WAppendGroup",
-                     {{Data, Form::Composite}},
-                     [](const TempFolder& dir) {
-                         LayComposite(dir);
-                         RecordFileWriter w;
-                         w.Live("s1");
-                         w.Live("s2");
-                         w.End();
-                         w.WriteTo(dir / "group.qir");
-                     },
-                     [](const TempFolder& dir, Marks& marks) {
-                         WFile file(dir / Data);
-                         file.WAppendGroup(4, dir / "group.qir");
-                         marks.Returned();
-                         file.WClose();
-                     }});
+    cases.push_back(OnOpenData(
+        "WAppendGroup",
+        [](const TempFolder& dir) {
+            LayComposite(dir);
+            RecordFileWriter w;
+            w.Live("s1");
+            w.Live("s2");
+            w.End();
+            w.WriteTo(dir / "group.qir");
+        },
+        [](const TempFolder& dir, WFile& file, Marks& marks) {
+            file.WAppendGroup(4, dir / "group.qir");
+            marks.Returned();
+        }));
     cases.push_back({"WWriteAppend to a simple file",
                      {{"s.qir", Form::Simple}},
                      [](const TempFolder& dir) {

@@ -28,17 +28,29 @@ public:
     virtual void Returned() = 0;
 };
 
+class WFile;
+
+// The composite file most calls work on.
+inline constexpr const char* DataFile = "d.qir";
+
 struct LibraryCase {
     const char* What;
     std::vector<Watched> Files;
     std::function<void(const TempFolder&)> Lay;         // the files before
     std::function<void(const TempFolder&, Marks&)> Run; // marks each call's return
+    // For calls on DataFile opened for reading and writing: the calls
+    // themselves, which Run makes between the opening and the closing.
+    std::function<void(const TempFolder&, WFile&, Marks&)> Call;
 };
 
 inline void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.What; }
 
 // The case's name as a test name: its letters and digits.
 std::string CaseName(const testing::TestParamInfo<LibraryCase>& info);
+
+// Per logical file its Len and its records (kind and data), each chain to
+// its end record.
+AnsiString ReadComposite(WFile& file);
 
 // Every watched file of the folder as its next user finds it (a composite
 // file through a read-only opening when readOnly); a file that cannot be
