@@ -57,14 +57,16 @@ void FailedMove(WFile& file, const AnsiString& name, int failAt)
     FailedMove(file);
 }
 
+// Each test starts from the fixture laid as c.qir.
+class DwfileKeptChange : public testing::Test {
+protected:
+    DwfileKeptChange() { WriteBytes(name, f.bytes); }
+};
+
 } // namespace
 
-TEST(DwfileKeptChange, ACommitAfterAFailedChangeMakesItFirstAndKeepsItsOwnChain)
+TEST_F(DwfileKeptChange, ACommitAfterAFailedChangeMakesItFirstAndKeepsItsOwnChain)
 {
-    TempFolder dir;
-    const AnsiString name = dir / "c.qir";
-    const Fixture f;
-    WriteBytes(name, f.bytes);
     {
         WFile file(name);
         FailedMove(file, name, SecondWriteInPlace);
@@ -79,12 +81,8 @@ TEST(DwfileKeptChange, ACommitAfterAFailedChangeMakesItFirstAndKeepsItsOwnChain)
     EXPECT_EQ(ReadLogicalFiles(name), (std::vector<Records>{{"5-3.10.3"}, Moved, {"x"}, {"c1", "c22"}}));
 }
 
-TEST(DwfileKeptChange, AGroupAfterAFailedChangeKeepsEveryRecordOfIt)
+TEST_F(DwfileKeptChange, AGroupAfterAFailedChangeKeepsEveryRecordOfIt)
 {
-    TempFolder dir;
-    const AnsiString name = dir / "c.qir";
-    const Fixture f;
-    WriteBytes(name, f.bytes);
     const std::vector<Records> after{{"5-3.10.3"}, Moved, {"g1", "g2", "g3", "x"}, {}};
     {
         WFile file(name);
@@ -100,11 +98,8 @@ TEST(DwfileKeptChange, AGroupAfterAFailedChangeKeepsEveryRecordOfIt)
     EXPECT_EQ(ReadLogicalFiles(name), after);
 }
 
-TEST(DwfileKeptChange, TheObjectReadsAFailedChangeWholeAndTheClosingMakesIt)
+TEST_F(DwfileKeptChange, TheObjectReadsAFailedChangeWholeAndTheClosingMakesIt)
 {
-    TempFolder dir;
-    const AnsiString name = dir / "c.qir";
-    const Fixture f;
     for (int failAt = 2; failAt <= 4; ++failAt) {
         WriteBytes(name, f.bytes);
         {
@@ -117,12 +112,8 @@ TEST(DwfileKeptChange, TheObjectReadsAFailedChangeWholeAndTheClosingMakesIt)
     }
 }
 
-TEST(DwfileKeptChange, WhileTheDiskFailsEveryLaterWriteIsRefusedAndTheNextOpeningMakesTheChange)
+TEST_F(DwfileKeptChange, WhileTheDiskFailsEveryLaterWriteIsRefusedAndTheNextOpeningMakesTheChange)
 {
-    TempFolder dir;
-    const AnsiString name = dir / "c.qir";
-    const Fixture f;
-    WriteBytes(name, f.bytes);
     {
         WFile file(name);
         FailedMove(file, name, SecondWriteInPlace);
@@ -141,14 +132,10 @@ TEST(DwfileKeptChange, WhileTheDiskFailsEveryLaterWriteIsRefusedAndTheNextOpenin
     EXPECT_EQ(ReadLogicalFiles(name), (std::vector<Records>{{"5-3.10.3"}, Moved, {"x"}, {}}));
 }
 
-TEST(DwfileKeptChange, AReaderThatCannotMakeAChangeLeftOnTheDiskReadsThroughIt)
+TEST_F(DwfileKeptChange, AReaderThatCannotMakeAChangeLeftOnTheDiskReadsThroughIt)
 {
-    TempFolder dir;
-    const AnsiString name = dir / "c.qir";
-    const Fixture f;
     // A file left with the change's block and none of its writes in place,
     // as a drive that went away after the block leaves it.
-    WriteBytes(name, f.bytes);
     {
         WFile file(name);
         WriteFaults gone(name, 2, true);
