@@ -61,6 +61,9 @@ void FailedMove(WFile& file, const AnsiString& name, int failAt)
 class DwfileKeptChange : public testing::Test {
 protected:
     DwfileKeptChange() { WriteBytes(name, f.bytes); }
+    TempFolder dir;
+    const AnsiString name = dir / "c.qir";
+    const Fixture f;
 };
 
 } // namespace
