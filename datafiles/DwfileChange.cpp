@@ -216,6 +216,8 @@ void WFile::FinishKept()
 {
     if (!kept_ || !IsWritable())
         return;
+    // The write that asked for it goes on where the file stood.
+    const uint32_t position = uint32_t(File->Tell());
     if (!keptOnDisk_)
         WriteKeptBlock();
     const FoundChange& found = *kept_;
@@ -235,6 +237,7 @@ void WFile::FinishKept()
     else
         cutPending_ = true;
     kept_.reset();
+    File->Seek(position);
 }
 
 void WFile::FlushCut()

@@ -101,6 +101,20 @@ TEST_F(DwfileKeptChange, AGroupAfterAFailedChangeKeepsEveryRecordOfIt)
     EXPECT_EQ(ReadLogicalFiles(name), after);
 }
 
+TEST_F(DwfileKeptChange, ARawWriteAfterAFailedChangeLandsWhereItWasAsked)
+{
+    {
+        WFile file(name);
+        FailedMove(file, name, SecondWriteInPlace);
+        WRec rec;
+        FillRecord(rec, 0, "y");
+        file.WSeek(f.x);
+        file.WWriteEdit(&rec);
+        file.WClose();
+    }
+    EXPECT_EQ(ReadLogicalFiles(name), (std::vector<Records>{{"5-3.10.3"}, Moved, {"y"}, {}}));
+}
+
 TEST_F(DwfileKeptChange, TheObjectReadsAFailedChangeWholeAndTheClosingMakesIt)
 {
     for (int failAt = 2; failAt <= 4; ++failAt) {
