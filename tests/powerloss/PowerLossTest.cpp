@@ -13,6 +13,8 @@
 #include "CrashRun.h"
 #include "PowerLossModel.h"
 
+#include "datafiles/Dnewcopy.h"
+
 #include <algorithm>
 #include <random>
 
@@ -100,13 +102,14 @@ JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, boo
     return start;
 }
 
-// The model of the start; the shortcut the system made holds its bytes as
-// the start left them.
+// The model of the start; the shortcut the system made (as the new copy
+// that then takes the shortcut's name) holds its bytes as the start left
+// them.
 PowerLossModel ModelOf(const CrashBench& c, const DiskState& base, const JournalledStart& start)
 {
     std::map<AnsiString, AnsiString> shortcuts;
     if (start.After.Shortcut)
-        shortcuts[c.LinkFile()] = *start.After.Shortcut;
+        shortcuts[NewCopyOf(c.LinkFile())] = *start.After.Shortcut;
     return PowerLossModel(start.Journal, ImageOf(c, base), shortcuts);
 }
 
@@ -123,8 +126,7 @@ AnsiString Describe(const PowerLossModel& model, const PowerLoss& loss)
     AnsiString text = "a power loss before record " + UIntToStr(uint32_t(loss.Point));
     if (loss.Point < model.Records())
         text += " (" + model.Journal()[loss.Point].Kind + " " + model.Journal()[loss.Point].Path + ")";
-    text += ", names kept " + UIntToStr(uint32_t(loss.Names)) + " (" + UIntToStr(uint32_t(least)) + " to " +
-            UIntToStr(uint32_t(most)) + ")";
+    text += ", names kept " + Text(loss.Names) + " (" + Text(least) + " to " + Text(most) + ")";
     for (const auto& [file, kept] : loss.Kept)
         text += ", file " + UIntToStr(uint32_t(file)) + " keeps " + UIntToStr(uint32_t(kept));
     if (loss.TornFile)
@@ -281,6 +283,23 @@ void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, u
 
 } // namespace
 
+namespace {
+
+// An update's new folder lies on a second drive, so that the proofs see
+// what each drive keeps of its own changes of names: the package's drive
+// keeps the recovery file's, the second the new folder's.
+AnsiString NewFolderDrive(RunMode mode)
+{
+    if (mode != RunMode::Update)
+        return {};
+    const AnsiString drive = SecondDrive();
+    EXPECT_TRUE(!drive.empty() && DirectoryExists(drive))
+        << "no second drive (QIR_SECOND_DRIVE, which scripts/test.sh maps)";
+    return drive;
+}
+
+} // namespace
+
 class PowerLossSupplement : public testing::TestWithParam<int> {};
 class PowerLossUpdate : public testing::TestWithParam<int> {};
 class PowerLossReplay : public testing::TestWithParam<int> {};
@@ -293,7 +312,7 @@ TEST_P(PowerLossSupplement, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 
 TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
-    CrashBench c(RunMode::Update, SmallSample());
+    CrashBench c(RunMode::Update, SmallSample(), NewFolderDrive(RunMode::Update));
     ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam());
 }
 
@@ -302,7 +321,7 @@ namespace {
 // The replay starts from a run killed just before its commit line.
 void ProveLossesOfReplay(RunMode mode, unsigned seed, int share)
 {
-    CrashBench c(mode, SmallSample());
+    CrashBench c(mode, SmallSample(), NewFolderDrive(mode));
     DiskState broken;
     KillBeforeCommit(c, broken);
     if (!testing::Test::HasFatalFailure())
@@ -397,7 +416,7 @@ class PowerLossOrder : public testing::TestWithParam<OrderCase> {};
 TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeItCovers)
 {
     const OrderCase& order = GetParam();
-    CrashBench c(order.Mode, SmallSample());
+    CrashBench c(order.Mode, SmallSample(), NewFolderDrive(order.Mode));
     DiskState base = c.Pristine;
     if (order.Replay) {
         KillBeforeCommit(c, base);

@@ -49,16 +49,22 @@ struct StartOutcome {
     bool KilledAtChange() const { return ExitCode == int(KilledAtChangeExitCode); }
 };
 
+// The root of a second drive ("Q:\\"), which the test script maps to a
+// folder of its own (QIR_SECOND_DRIVE); empty when there is none.
+AnsiString SecondDrive();
+
 class CrashBench {
 public:
-    CrashBench(RunMode mode, const Sample& sample);
+    // An update's new folder lies beside the test's folder, or in the root
+    // of newFolderDrive ("Q:\\") when one is given.
+    CrashBench(RunMode mode, const Sample& sample, const AnsiString& newFolderDrive = "");
     ~CrashBench();
     CrashBench(const CrashBench&) = delete;
     CrashBench& operator=(const CrashBench&) = delete;
 
     const RunMode Mode;
     Bench B;
-    // An update's new folder lies beside the test's folder, so that the
+    // An update's new folder lies outside the test's folder, so that the
     // test's folder holds the package alone.
     const AnsiString DestName;
     const AnsiString Dest;
