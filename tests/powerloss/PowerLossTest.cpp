@@ -298,6 +298,11 @@ AnsiString NewFolderDrive(RunMode mode)
     return drive;
 }
 
+// A supplement's recovery file spans several sectors, with lines across
+// their boundaries; an update's holds a few short lines whatever the
+// package.
+Sample SampleOf(RunMode mode) { return mode == RunMode::Supplement ? SectorSample() : SmallSample(); }
+
 } // namespace
 
 class PowerLossSupplement : public testing::TestWithParam<int> {};
@@ -306,13 +311,13 @@ class PowerLossReplay : public testing::TestWithParam<int> {};
 
 TEST_P(PowerLossSupplement, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
-    CrashBench c(RunMode::Supplement, SmallSample());
+    CrashBench c(RunMode::Supplement, SampleOf(RunMode::Supplement));
     ProveLossesOfStart(c, c.Pristine, true, 20261213, GetParam());
 }
 
 TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
-    CrashBench c(RunMode::Update, SmallSample(), NewFolderDrive(RunMode::Update));
+    CrashBench c(RunMode::Update, SampleOf(RunMode::Update), NewFolderDrive(RunMode::Update));
     ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam());
 }
 
@@ -321,7 +326,7 @@ namespace {
 // The replay starts from a run killed just before its commit line.
 void ProveLossesOfReplay(RunMode mode, unsigned seed, int share)
 {
-    CrashBench c(mode, SmallSample(), NewFolderDrive(mode));
+    CrashBench c(mode, SampleOf(mode), NewFolderDrive(mode));
     DiskState broken;
     KillBeforeCommit(c, broken);
     if (!testing::Test::HasFatalFailure())
@@ -338,6 +343,42 @@ TEST_P(PowerLossReplay, OfABrokenSupplementLeavesAStateTheNextStartRepeats)
 TEST_P(PowerLossReplay, OfABrokenUpdateLeavesAStateTheNextStartRepeats)
 {
     ProveLossesOfReplay(RunMode::Update, 20261216, GetParam());
+}
+
+namespace {
+
+// A supplement broken off by a power loss in the middle of a line of its
+// recovery file that crosses a sector's boundary: the line's first sectors
+// on the disk, zeros in place of the rest (the file kept its new size).
+// The replay closes the cut line before it adds its own, so that a state
+// after it holds a line with zeros in it and a line end.
+void TearALineAcrossASector(const CrashBench& c, DiskState& torn)
+{
+    const JournalledStart start = StartWithJournal(c, c.Pristine, true);
+    const PowerLossModel model = ModelOf(c, c.Pristine, start);
+    std::optional<size_t> across;
+    for (size_t r = 0; r < model.Records(); ++r) {
+        const JournalRecord& j = model.Journal()[r];
+        if (j.Kind == "write" && AnsiUpperCase(j.Path) == AnsiUpperCase(c.B.Recovery()) && !j.Data.empty() &&
+            j.Offset / SectorSize != (j.Offset + int64_t(j.Data.size()) - 1) / SectorSize)
+            across = r;
+    }
+    ASSERT_TRUE(across) << "no line of the recovery file crosses a sector's boundary:\n" << Listing(model);
+    torn = StateOf(c, model.After(model.HarshestTearing(*across)));
+    auto file = torn.Files.find(c.B.Recovery().substr(c.B.temp.Path().size()));
+    ASSERT_TRUE(file != torn.Files.end() && !file->second.empty() && file->second.back() == '\0')
+        << "the line is not cut";
+}
+
+} // namespace
+
+TEST_P(PowerLossReplay, OfASupplementCutInALineAcrossASectorLeavesAStateTheNextStartRepeats)
+{
+    CrashBench c(RunMode::Supplement, SampleOf(RunMode::Supplement));
+    DiskState torn;
+    TearALineAcrossASector(c, torn);
+    if (!testing::Test::HasFatalFailure())
+        ProveLossesOfStart(c, torn, false, 20261217, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, Shares));
@@ -416,7 +457,7 @@ class PowerLossOrder : public testing::TestWithParam<OrderCase> {};
 TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeItCovers)
 {
     const OrderCase& order = GetParam();
-    CrashBench c(order.Mode, SmallSample(), NewFolderDrive(order.Mode));
+    CrashBench c(order.Mode, SampleOf(order.Mode), NewFolderDrive(order.Mode));
     DiskState base = c.Pristine;
     if (order.Replay) {
         KillBeforeCommit(c, base);

@@ -71,6 +71,18 @@ Sample SmallSample()
     return s;
 }
 
+Sample SectorSample()
+{
+    Sample s = SmallSample();
+    for (char k = '1'; k <= '5'; ++k) {
+        const AnsiString name = "Folder" + AnsiString(1, k) + "_" + AnsiString(157, 'n') + "\\f.dat";
+        const AnsiString bytes = "new file " + AnsiString(1, k);
+        s.Items.push_back(WholeFileItem(name, bytes));
+        s.Changed[name] = bytes;
+    }
+    return s;
+}
+
 Sample LargeSample()
 {
     constexpr size_t FileSize = 384 << 10;

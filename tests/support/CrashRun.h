@@ -23,6 +23,13 @@ struct Sample {
 // Small, so that a run makes a few dozen changes: a patched file, a file
 // replaced whole, a new file in a new folder, a variant and a placeholder.
 Sample SmallSample();
+// The small sample and five new files, each in a new folder of a long name
+// of its own: a supplement's recovery file spans several sectors, and the
+// lines of the new folders, written one after another as they are made,
+// cross their boundaries (five lines of 200 to 255 bytes hold more than
+// 1024 bytes, so at least one of them has a sector's boundary inside it,
+// wherever the first begins, for a package path of 40 to 85 characters).
+Sample SectorSample();
 // Larger files and more of them, so that a run lasts long enough to be
 // ended at random moments.
 Sample LargeSample();
