@@ -1,9 +1,11 @@
 // Runs of the real program broken off by a power loss: the run's journal of
 // the disk (QIR_DISK_JOURNAL) rebuilt into the states the model of
 // PowerLossModel.h allows, just before each flush and each rename with
-// write-through of a supplement, an update and the replay of a broken run
-// (every unflushed write lost, or torn to scattered sectors with zeros
-// between; the names cut as short as allowed or kept whole), and at random
+// write-through of a supplement, an update (its new folder on a second
+// drive), the replay of a broken run and the replay of a supplement cut by
+// a power loss in a line of its recovery file (every unflushed write lost,
+// or torn to scattered sectors with zeros between; the names of each drive
+// cut as short as allowed or kept whole), and at random
 // points with random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per
 // mode, 12 by default). Each state is started again and must come back as
 // the package was or as the run leaves it, with nothing left behind; a
@@ -20,7 +22,10 @@
 
 namespace {
 
-constexpr int Shares = 3; // of each mode; tests/CMakeLists.txt gives each a test
+// Of each mode; tests/CMakeLists.txt gives each share a test.
+constexpr int SupplementShares = 4;
+constexpr int UpdateShares = 3;
+constexpr int ReplayShares = 4;
 
 DiskImage ImageOf(const CrashBench& c, const DiskState& state)
 {
@@ -256,7 +261,7 @@ std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& mod
 }
 
 // The proof of this share's states of a start from base.
-void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share)
+void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share, int shares)
 {
     const JournalledStart start = StartWithJournal(c, base, goOn);
     const PowerLossModel model = ModelOf(c, base, start);
@@ -268,7 +273,7 @@ void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, u
     testing::Test::RecordProperty("waits", int(model.WaitPoints().size()));
     testing::Test::RecordProperty("states", int(states.size()));
     int proved = 0;
-    for (size_t i = size_t(share); i < states.size(); i += Shares) {
+    for (size_t i = size_t(share); i < states.size(); i += size_t(shares)) {
         SCOPED_TRACE("state " + UIntToStr(uint32_t(i)) + " of " + UIntToStr(uint32_t(states.size())) + ": " +
                      states[i].Loss + (states[i].Finished ? " (the run had finished)" : ""));
         ProveNextStart(c, states[i].State, states[i].Finished);
@@ -312,13 +317,13 @@ class PowerLossReplay : public testing::TestWithParam<int> {};
 TEST_P(PowerLossSupplement, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
     CrashBench c(RunMode::Supplement, SampleOf(RunMode::Supplement));
-    ProveLossesOfStart(c, c.Pristine, true, 20261213, GetParam());
+    ProveLossesOfStart(c, c.Pristine, true, 20261213, GetParam(), SupplementShares);
 }
 
 TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
     CrashBench c(RunMode::Update, SampleOf(RunMode::Update), NewFolderDrive(RunMode::Update));
-    ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam());
+    ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam(), UpdateShares);
 }
 
 namespace {
@@ -330,7 +335,7 @@ void ProveLossesOfReplay(RunMode mode, unsigned seed, int share)
     DiskState broken;
     KillBeforeCommit(c, broken);
     if (!testing::Test::HasFatalFailure())
-        ProveLossesOfStart(c, broken, false, seed, share);
+        ProveLossesOfStart(c, broken, false, seed, share, ReplayShares);
 }
 
 } // namespace
@@ -378,12 +383,12 @@ TEST_P(PowerLossReplay, OfASupplementCutInALineAcrossASectorLeavesAStateTheNextS
     DiskState torn;
     TearALineAcrossASector(c, torn);
     if (!testing::Test::HasFatalFailure())
-        ProveLossesOfStart(c, torn, false, 20261217, GetParam());
+        ProveLossesOfStart(c, torn, false, 20261217, GetParam(), ReplayShares);
 }
 
-INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, Shares));
-INSTANTIATE_TEST_SUITE_P(Share, PowerLossUpdate, testing::Range(0, Shares));
-INSTANTIATE_TEST_SUITE_P(Share, PowerLossReplay, testing::Range(0, Shares));
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, SupplementShares));
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossUpdate, testing::Range(0, UpdateShares));
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossReplay, testing::Range(0, ReplayShares));
 
 namespace {
 
