@@ -47,6 +47,7 @@
 inline constexpr unsigned long KilledAtChangeExitCode = 0x0BADC0DE;
 
 #ifdef QIR_CHANGE_HOOK
+// The hook's entry points, for rtl/DiskCalls.cpp alone.
 void BeforeFileChange(const char* kind, const AnsiString& path);
 void BeforeFileChange(const char* kind, const AnsiString& path, const AnsiString& other);
 // A write of count bytes at the file's position: a change of kind "write".

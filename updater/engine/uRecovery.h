@@ -12,7 +12,8 @@
 //   BD<folder>            create the folder (one level) when it is missing
 //   F<file>               delete the file when it exists
 //   D<folder>             delete the whole folder tree
-//   L<name>               delete the desktop shortcut <name>.lnk
+//   L<name>               delete the desktop shortcut <name>.lnk (and the
+//                         new copy of it that a broken making can leave)
 //   C                     commit: every change of the run is complete
 //   R                     rolled back: a replay undid every change of the run
 //
