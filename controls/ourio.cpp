@@ -1,6 +1,7 @@
 #include "controls/ourio.h"
 
 #include "rtl/DirectoryWalk.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
@@ -124,7 +125,7 @@ bool ClearReadOnly(const AnsiString& fileName)
         return false;
     if (!(attr & FILE_ATTRIBUTE_READONLY))
         return true;
-    return SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0;
+    return Disk::SetAttributes(fileName, FILE_ATTRIBUTE_ARCHIVE);
 }
 
 bool ClearReadOnly(const char* fileName) { return ClearReadOnly(AnsiString(fileName ? fileName : "")); }

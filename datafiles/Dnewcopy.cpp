@@ -1,7 +1,7 @@
 #include "datafiles/Dnewcopy.h"
 
 #include "messages/Zmsg.h"
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/FileUtils.h"
 
 #include <windows.h>
@@ -48,8 +48,7 @@ void PutNewCopyInPlace(const AnsiString& physical)
 void CopyOntoFile(const AnsiString& from, const AnsiString& to)
 {
     const AnsiString copy = NewCopyOf(to);
-    BeforeFileChange("copy", from, copy);
-    if (!CopyFileW(ToWide(from).c_str(), ToWide(copy).c_str(), FALSE))
+    if (!Disk::Copy(from, copy, false))
         RaiseAfterRemoving(copy, from + "=>" + to);
     PutInPlace(copy, to, from + "=>" + to);
 }

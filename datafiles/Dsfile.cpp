@@ -3,7 +3,7 @@
 #include "datafiles/Dnewcopy.h"
 #include "datafiles/Dpath.h"
 #include "messages/Zmsg.h"
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
@@ -59,18 +59,12 @@ void SFile::RaiseSystem(const AnsiString& text) const { RaiseWin(text, lastError
 
 bool SFile::SFileOpen(DWORD access, DWORD disposition)
 {
-    WideString wide = ToWide(name_);
     for (int attempt = 0; attempt < SFileOpenTries; ++attempt) {
-        if (disposition != OPEN_EXISTING)
-            BeforeFileChange("create", name_);
-        else if (access & GENERIC_WRITE)
-            BeforeFileChange("open", name_);
         if (SFileFault && SFileFault(*this, SFileCall::Open)) {
             lastError_ = ERROR_ACCESS_DENIED;
             break;
         }
-        HANDLE h = CreateFileW(wide.c_str(), access, ShareOf(mode_), nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+        HANDLE h = Disk::Open(name_, access, ShareOf(mode_), disposition);
         if (h != INVALID_HANDLE_VALUE) {
             handle_ = UniqueHandle(h);
             return true;
@@ -142,11 +136,11 @@ int SFile::SWrite(const char* buffer, int count)
         SetError(name_, 18);
     if (count <= 0)
         return 0;
-    DWORD put = 0;
-    const bool writable = BeforeFileWrite(name_, Handle(), buffer, DWORD(count));
+    // A write the test fails never reaches the disk, nor the journal.
     if (SFileFault && SFileFault(*this, SFileCall::Write))
         RaiseWin(name_, ERROR_WRITE_FAULT);
-    if (!writable || !WriteFile(Handle(), buffer, DWORD(count), &put, nullptr))
+    DWORD put = 0;
+    if (!Disk::Write(name_, Handle(), buffer, DWORD(count), put))
         RaiseWin(name_, GetLastError());
     return int(put);
 }
@@ -230,18 +224,16 @@ void SFile::Flush()
         return;
     if (SFileFault && SFileFault(*this, SFileCall::Flush))
         RaiseWin(name_, ERROR_WRITE_FAULT);
-    if (!FlushFileBuffers(Handle()))
+    if (!Disk::Flush(name_, Handle()))
         RaiseWin(name_, GetLastError());
-    AfterFileFlush(name_);
 }
 
 void SFile::SetSize(uint32_t size)
 {
     Seek(size);
-    BeforeFileSize(name_, Handle());
     if (SFileFault && SFileFault(*this, SFileCall::Size))
         RaiseWin(name_, ERROR_WRITE_FAULT);
-    if (!SetEndOfFile(Handle()))
+    if (!Disk::SetEnd(name_, Handle()))
         RaiseWin(name_, GetLastError());
 }
 

@@ -212,4 +212,6 @@ void AfterFileFlush(const AnsiString& path) { Journal::Instance().Record("flush"
 
 void SetDiskJournal(const AnsiString& file) { Journal::Instance().Reopen(ToWide(file)); }
 
+void MarkDiskJournal(const AnsiString& text) { Journal::Instance().Record("mark", text, "", 0); }
+
 #endif

@@ -6,7 +6,9 @@
 // start puts the package right.
 //
 // Compiled in for the test build only (QIR_CHANGE_HOOK); in the release
-// build the calls are empty. Environment variables, read once, drive it:
+// build the calls are empty. The calls that change the file system
+// (rtl/DiskCalls.h) alone call the hook, each with what its own arguments
+// ask of Windows. Environment variables, read once, drive it:
 //   QIR_KILL_AT_CHANGE=N   the process ends (TerminateProcess, exit code
 //                          KilledAtChangeExitCode) just before its N-th change;
 //   QIR_CHANGE_LOG=<file>  one line "N kind path" per change is appended to
@@ -20,12 +22,13 @@
 //   QIR_DISK_JOURNAL=<file> every change that reaches the disk is appended
 //                          to the file, in the order the program asks for
 //                          them: names (create, rename, rename-through: a
-//                          rename that returns once it is on the disk,
-//                          delete, link, folder made or removed, attribute,
-//                          shortcut, copy), each
-//                          write with its offset and bytes, each new size and
-//                          each flush (FlushFileBuffers). The tests rebuild
-//                          from it what a power loss could leave;
+//                          rename asked with MOVEFILE_WRITE_THROUGH, which
+//                          returns once it is on the disk, delete, link,
+//                          folder made or removed, attribute, shortcut,
+//                          copy), each write with its offset and bytes, each
+//                          new size and each flush (FlushFileBuffers). The
+//                          tests rebuild from it what a power loss could
+//                          leave;
 //   QIR_FAIL_WRITE_AT=N    the N-th write (writes alone counted) fails as on
 //                          a full disk (ERROR_DISK_FULL), nothing written.
 // Without them nothing happens. Flushes and journal records are no changes:
@@ -34,7 +37,8 @@
 // Journal records: a header line of tab-separated fields ended by "\n",
 // "kind<TAB>path<TAB>other<TAB>offset<TAB>count", then count bytes of data
 // (writes only) and "\n". Kinds besides the names above: "write", "size"
-// (offset is the new size), "flush".
+// (offset is the new size), "flush", and "mark" (no change: a test's note
+// of a moment, its text as the path).
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
@@ -43,6 +47,7 @@
 inline constexpr unsigned long KilledAtChangeExitCode = 0x0BADC0DE;
 
 #ifdef QIR_CHANGE_HOOK
+// The hook's entry points, for rtl/DiskCalls.cpp alone.
 void BeforeFileChange(const char* kind, const AnsiString& path);
 void BeforeFileChange(const char* kind, const AnsiString& path, const AnsiString& other);
 // A write of count bytes at the file's position: a change of kind "write".
@@ -55,6 +60,8 @@ void AfterFileFlush(const AnsiString& path);
 // A test that journals its own process: from now on the journal goes to
 // file (empty: no journal), in place of QIR_DISK_JOURNAL's.
 void SetDiskJournal(const AnsiString& file);
+// A record "mark" with the text, between the changes before and after it.
+void MarkDiskJournal(const AnsiString& text);
 #else
 inline void BeforeFileChange(const char*, const AnsiString&) {}
 inline void BeforeFileChange(const char*, const AnsiString&, const AnsiString&) {}

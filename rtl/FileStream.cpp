@@ -1,6 +1,6 @@
 #include "rtl/FileStream.h"
 
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/Exception.h"
 #include "rtl/SysError.h"
 
@@ -21,20 +21,15 @@ DWORD ShareFlags(unsigned mode)
 
 TFileStream::TFileStream(const AnsiString& fileName, unsigned mode) : fileName_(fileName)
 {
-    WideString wide = ToWide(fileName);
     HANDLE h;
     if ((mode & 0xFF00) == fmCreate || (mode & 0xFF00) == fmCreateNew) {
-        BeforeFileChange("create", fileName);
-        h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, ShareFlags(mode & 0xFF), nullptr,
-                        (mode & 0xFF00) == fmCreate ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = Disk::Open(fileName, GENERIC_READ | GENERIC_WRITE, ShareFlags(mode & 0xFF),
+                       (mode & 0xFF00) == fmCreate ? CREATE_ALWAYS : CREATE_NEW);
         if (h == INVALID_HANDLE_VALUE)
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(GetLastError()));
     } else {
         static const DWORD access[3] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
-        if ((mode & 3) != fmOpenRead)
-            BeforeFileChange("open", fileName);
-        h = CreateFileW(wide.c_str(), access[(mode & 3) % 3], ShareFlags(mode), nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = Disk::Open(fileName, access[(mode & 3) % 3], ShareFlags(mode), OPEN_EXISTING);
         if (h == INVALID_HANDLE_VALUE)
             throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(GetLastError()));
     }
@@ -62,8 +57,7 @@ size_t TFileStream::Write(const void* buffer, size_t count)
     while (total < count) {
         DWORD chunk = DWORD(std::min<size_t>(count - total, 1u << 30));
         DWORD put = 0;
-        if (!BeforeFileWrite(fileName_, handle_.Get(), p + total, chunk) ||
-            !WriteFile(handle_.Get(), p + total, chunk, &put, nullptr) || put == 0)
+        if (!Disk::Write(fileName_, handle_.Get(), p + total, chunk, put) || put == 0)
             break;
         total += put;
     }
@@ -112,16 +106,9 @@ void TFileStream::SetSize(int64_t size)
 {
     int64_t keep = Position();
     Seek(size, SeekOrigin::Begin);
-    BeforeFileSize(fileName_, handle_.Get());
-    if (!SetEndOfFile(handle_.Get()))
+    if (!Disk::SetEnd(fileName_, handle_.Get()))
         throw EWriteError("Cannot set the size of \"" + fileName_ + "\". " + SysErrorMessage(GetLastError()));
     Seek(std::min(keep, size), SeekOrigin::Begin);
 }
 
-bool TFileStream::Flush()
-{
-    if (!FlushFileBuffers(handle_.Get()))
-        return false;
-    AfterFileFlush(fileName_);
-    return true;
-}
+bool TFileStream::Flush() { return Disk::Flush(fileName_, handle_.Get()); }

@@ -1,6 +1,6 @@
 #include "rtl/FileUtils.h"
 
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 
 #include <shellapi.h>
 #include <vector>
@@ -17,51 +17,33 @@ bool DirectoryExists(const AnsiString& name)
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool DeleteFile(const AnsiString& name)
-{
-    BeforeFileChange("delete", name);
-    return DeleteFileW(ToWide(name).c_str()) != 0;
-}
+bool DeleteFile(const AnsiString& name) { return Disk::Delete(name); }
 
-bool RenameFile(const AnsiString& from, const AnsiString& to)
-{
-    BeforeFileChange("rename", from, to);
-    return MoveFileW(ToWide(from).c_str(), ToWide(to).c_str()) != 0;
-}
+// As MoveFileW.
+bool RenameFile(const AnsiString& from, const AnsiString& to) { return Disk::Move(from, to, MOVEFILE_COPY_ALLOWED); }
 
 bool ReplaceFileDurably(const AnsiString& from, const AnsiString& to)
 {
-    BeforeFileChange("rename-through", from, to);
-    return MoveFileExW(ToWide(from).c_str(), ToWide(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return Disk::Move(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool FlushFileToDisk(const AnsiString& path)
 {
+    // Opened for the flush alone: the opening changes nothing.
     HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = FlushFileBuffers(h) != 0;
+    const bool ok = Disk::Flush(path, h);
     const DWORD error = GetLastError();
     CloseHandle(h);
-    if (ok)
-        AfterFileFlush(path);
     SetLastError(error);
     return ok;
 }
 
-bool CreateDir(const AnsiString& name)
-{
-    BeforeFileChange("mkdir", name);
-    return CreateDirectoryW(ToWide(name).c_str(), nullptr) != 0;
-}
+bool CreateDir(const AnsiString& name) { return Disk::MakeFolder(name); }
 
-bool RemoveDir(const AnsiString& name)
-{
-    BeforeFileChange("rmdir", name);
-    return RemoveDirectoryW(ToWide(name).c_str()) != 0;
-}
+bool RemoveDir(const AnsiString& name) { return Disk::RemoveFolder(name); }
 
 bool ForceDirectories(const AnsiString& name)
 {

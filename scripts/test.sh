@@ -21,6 +21,11 @@ mkdir -p "$WINEPREFIX"
 # Without a window manager, Wine waits two seconds for every managed
 # window it hides; the tests' windows need no window manager.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+# A second drive, Q:, on a folder of its own: the power-loss proofs put an
+# update's new folder there, on another drive than the package.
+mkdir -p "$wineroot/drive_q"
+ln -sfn "$wineroot/drive_q" "$WINEPREFIX/dosdevices/q:"
+export QIR_SECOND_DRIVE='Q:'
 # Wine's desktop process inherits the output of the process that started it
 # and lives until a second after the last process using the desktop: one
 # started by a test keeps ctest waiting on that test until the other suites

@@ -237,7 +237,7 @@ TEST(LogDuringRun, APackageCopyShowsEveryLineAndTheProgressWhileItCopies)
     b.WriteEveryKind();
     PausePoints pause;
     // The change that makes the copy of DATA\F080.DAT.
-    ProcessDriver program(b.program, "", b.pkg, pause.Env("168"));
+    ProcessDriver program(b.program, "", b.pkg, pause.Env("172"));
     ASSERT_TRUE(program.Started());
     DestinationDialog dialog = WaitForDestinationDialog(program, PackageLang(1), "3.10.3");
     ASSERT_TRUE(dialog.Window) << Joined(program.LogLines());

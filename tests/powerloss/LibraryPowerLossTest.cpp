@@ -1,12 +1,14 @@
 // The library's own files under the power-loss model: each operation on the
 // record files, and each whole-file writer, runs in this process with the
 // journal of the disk on (rtl/ChangeHook.h); every state the model allows
-// just before each wait on the disk (a flush, a rename through to it), at
-// the end and at random points is laid on the disk and opened again as the
-// next user of the file would. Each file must then read as it was before
-// the call or as the call leaves it: every logical file's chain read to its
-// end record, with its records and its Len, the other logical files as they
-// were; and once the call has returned, as the call leaves it.
+// just before each wait on the disk (a flush, a rename through to it), just
+// after each call's return, at the end and at random points is laid on the
+// disk and opened again as the next user of the file would. Each file must
+// then read as it was before the call or as the call leaves it: every
+// logical file's chain read to its end record, with its records and its
+// Len, the other logical files as they were; and in every state laid after
+// the call's return, which the journal marks, as the call leaves it. A disk
+// that came up under several of these expectations must meet each.
 #include "LibraryCalls.h"
 #include "PowerLossModel.h"
 
@@ -17,21 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
-#include <set>
 
 namespace {
 
-// A run's own marks: the journal's length where each call has returned.
+// A run's own marks: each call's return, a mark in the journal (which also
+// tells the model that a rename with write-through before it has returned).
 class JournalMarks : public Marks {
 public:
-    explicit JournalMarks(AnsiString journal) : journal_(std::move(journal)) {}
-    void Returned() override { points_.push_back(ReadDiskJournal(journal_).size()); }
-    const std::vector<size_t>& Points() const { return points_; }
-
-private:
-    AnsiString journal_;
-    std::vector<size_t> points_;
+    void Returned() override { MarkDiskJournal("returned"); }
 };
 
 AnsiString Num(uint64_t n) { return UIntToStr(n); }
@@ -57,12 +54,14 @@ void Lay(const TempFolder& dir, const DiskImage& image)
         WriteBytes(name, bytes);
 }
 
-// The states to prove: just before each wait on the disk and at the end,
-// the harshest and the scattered (names cut as short as allowed, or kept),
-// and random ones.
+// The states to prove: just before each wait on the disk, just after each
+// return and at the end, the harshest and the scattered (names cut as short
+// as allowed, or kept), and random ones.
 std::vector<PowerLoss> Losses(const PowerLossModel& model, unsigned seed)
 {
     std::vector<size_t> points = model.WaitPoints();
+    for (size_t point : model.MarkPoints())
+        points.push_back(point);
     points.push_back(model.Records());
     std::vector<PowerLoss> losses;
     for (size_t point : points)
@@ -83,23 +82,24 @@ void Prove(const LibraryCase& c, unsigned seed)
     c.Lay(dir);
     const DiskImage before = ImageOf(dir);
     const AnsiString journal = work / "disk.journal";
-    JournalMarks marks(journal);
+    JournalMarks marks;
     SetDiskJournal(journal);
     try {
         c.Run(dir, marks);
+        marks.Returned(); // the end: everything closed
     } catch (...) {
         SetDiskJournal("");
         throw;
     }
     SetDiskJournal("");
-    marks.Returned(); // the end: everything closed
     const PowerLossModel model(ReadDiskJournal(journal), before);
     ASSERT_FALSE(model.FlushPoints().empty());
 
     // What the next user reads after each return; the first is the state
     // before the run.
     std::vector<size_t> points{0};
-    points.insert(points.end(), marks.Points().begin(), marks.Points().end());
+    for (size_t point : model.MarkPoints())
+        points.push_back(point);
     std::vector<AnsiString> steps;
     for (size_t point : points) {
         Lay(dir, model.After(model.Intact(point)));
@@ -109,31 +109,41 @@ void Prove(const LibraryCase& c, unsigned seed)
     for (const AnsiString& step : steps)
         ASSERT_EQ(step.find("unreadable"), AnsiString::npos) << step;
 
-    int proved = 0;
-    std::set<AnsiString> seen;
-    const std::vector<PowerLoss> losses = Losses(model, seed);
-    for (size_t i = 0; i < losses.size(); ++i) {
-        const PowerLoss& loss = losses[i];
-        const DiskImage image = model.After(loss);
+    // Each disk once, with every expectation it came up under: after return
+    // j (the last at or before the loss), as call j leaves it or as call
+    // j + 1, under way, leaves it.
+    struct Tried {
+        DiskImage Image;
+        std::map<size_t, PowerLoss> After; // per return j, the first loss that made it
+    };
+    std::map<AnsiString, Tried> disks;
+    std::vector<const Tried*> order;
+    for (const PowerLoss& loss : Losses(model, seed)) {
+        DiskImage image = model.After(loss);
         AnsiString print;
         for (const auto& [name, bytes] : image.Files)
             print += name + "\n" + Num(bytes.size()) + "\n" + bytes;
-        if (!seen.insert(print).second)
-            continue;
-        // The last return at or before the loss: that call's state or the
-        // next one's.
         size_t j = 0;
         while (j + 1 < points.size() && points[j + 1] <= loss.Point)
             ++j;
-        Lay(dir, image);
+        auto [it, added] = disks.try_emplace(print, Tried{std::move(image), {}});
+        if (added)
+            order.push_back(&it->second);
+        it->second.After.emplace(j, loss);
+    }
+    int proved = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        Lay(dir, order[i]->Image);
         const AnsiString got = Observe(dir, c.Files, i % 2 == 1);
-        const bool allowed = got == steps[j] || (j + 1 < steps.size() && got == steps[j + 1]);
-        EXPECT_TRUE(allowed) << "a power loss before record " << loss.Point << " of " << model.Records()
-                             << " (names kept " << loss.Names << "), after return " << j << ":\n"
-                             << got << "\nallowed:\n"
-                             << steps[j] << (j + 1 < steps.size() ? "\nor:\n" + steps[j + 1] : AnsiString());
-        if (!allowed)
-            return;
+        for (const auto& [j, loss] : order[i]->After) {
+            const bool allowed = got == steps[j] || (j + 1 < steps.size() && got == steps[j + 1]);
+            EXPECT_TRUE(allowed) << "a power loss before record " << loss.Point << " of " << model.Records()
+                                 << " (names kept " << Text(loss.Names) << "), after return " << j << ":\n"
+                                 << got << "\nallowed:\n"
+                                 << steps[j] << (j + 1 < steps.size() ? "\nor:\n" + steps[j + 1] : AnsiString());
+            if (!allowed)
+                return;
+        }
         ++proved;
     }
     testing::Test::RecordProperty("flushes", int(model.FlushPoints().size()));

@@ -5,6 +5,7 @@
 #include "rtl/StrUtils.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -24,7 +25,15 @@ struct NameChange {
     AnsiString Other;
     size_t NewFile = 0; // of Create
     size_t Record = 0;  // in the journal
+    AnsiString Volume;
+    size_t Ordinal = 0; // among the changes of its volume
 };
+
+size_t KeptOn(const NamesKept& kept, const AnsiString& volume)
+{
+    auto it = kept.find(volume);
+    return it == kept.end() ? 0 : it->second;
+}
 
 struct Entry {
     AnsiString Name;
@@ -180,7 +189,7 @@ std::optional<NameKind> NameKindOf(const AnsiString& kind)
     return it == kinds.end() ? std::nullopt : std::optional<NameKind>(it->second);
 }
 
-PowerLoss LossAt(size_t point, size_t names)
+PowerLoss LossAt(size_t point, NamesKept names)
 {
     PowerLoss loss;
     loss.Point = point;
@@ -189,6 +198,26 @@ PowerLoss LossAt(size_t point, size_t names)
 }
 
 } // namespace
+
+AnsiString VolumeOf(const AnsiString& path)
+{
+    if (path.size() >= 2 && path[1] == ':')
+        return AnsiUpperCase(path.substr(0, 2));
+    if (path.compare(0, 2, "\\\\") == 0) {
+        const size_t server = path.find('\\', 2);
+        const size_t share = server == AnsiString::npos ? server : path.find('\\', server + 1);
+        return AnsiUpperCase(path.substr(0, share));
+    }
+    return {};
+}
+
+AnsiString Text(const NamesKept& names)
+{
+    AnsiString text;
+    for (const auto& [volume, kept] : names)
+        text += (text.empty() ? "" : ", ") + volume + " " + UIntToStr(uint32_t(kept));
+    return text.empty() ? AnsiString("none") : text;
+}
 
 std::vector<JournalRecord> ReadDiskJournal(const AnsiString& file)
 {
@@ -273,7 +302,8 @@ std::optional<FileTree> TreeAt(const DiskImage& image, const AnsiString& root)
 struct PowerLossModel::Walk {
     Names Start;
     std::vector<NameChange> NameChanges;
-    size_t LeastNames = 0;                     // up to the last rename-through that returned
+    NamesKept Least;                           // per volume: up to its last rename-through that returned
+    NamesKept Most;                            // per volume: all its changes
     std::vector<std::vector<DataChange>> Data; // per file
     std::vector<size_t> Durable;               // per file: data changes on the disk
 };
@@ -303,6 +333,8 @@ PowerLossModel::Walk PowerLossModel::WalkTo(size_t point) const
     Names live = w.Start;
     for (size_t i = 0; i < point && i < journal_.size(); ++i) {
         const JournalRecord& r = journal_[i];
+        if (r.Kind == "mark")
+            continue;
         if (std::optional<NameKind> kind = NameKindOf(r.Kind)) {
             NameChange c{*kind, r.Path, r.Other, 0, i};
             if (*kind == NameKind::Create) {
@@ -323,11 +355,15 @@ PowerLossModel::Walk PowerLossModel::WalkTo(size_t point) const
                 }
                 c.NewFile = newFile(std::move(data), 0);
             }
+            c.Volume = VolumeOf(c.Path);
+            if (*kind == NameKind::Rename && VolumeOf(c.Other) != c.Volume)
+                throw std::runtime_error("a rename across volumes: " + c.Path + " -> " + c.Other);
+            c.Ordinal = w.Most[c.Volume]++;
             w.NameChanges.push_back(c);
             live.Apply(c);
-            // Returned once the program asked for its next change.
+            // Returned once the journal holds a later record.
             if (r.Kind == "rename-through" && i + 1 < point)
-                w.LeastNames = w.NameChanges.size();
+                w.Least[c.Volume] = c.Ordinal + 1;
             continue;
         }
         const Entry* entry = live.Find(r.Path);
@@ -362,10 +398,19 @@ std::vector<size_t> PowerLossModel::WaitPoints() const
     return points;
 }
 
-std::pair<size_t, size_t> PowerLossModel::NameRange(size_t point) const
+std::vector<size_t> PowerLossModel::MarkPoints() const
+{
+    std::vector<size_t> points;
+    for (size_t i = 0; i < journal_.size(); ++i)
+        if (journal_[i].Kind == "mark")
+            points.push_back(i + 1);
+    return points;
+}
+
+std::pair<NamesKept, NamesKept> PowerLossModel::NameRange(size_t point) const
 {
     const Walk w = WalkTo(point);
-    return {w.LeastNames, w.NameChanges.size()};
+    return {w.Least, w.Most};
 }
 
 PowerLoss PowerLossModel::Harshest(size_t point, bool keepNames) const
@@ -377,7 +422,7 @@ PowerLoss PowerLossModel::Harshest(size_t point, bool keepNames) const
 PowerLoss PowerLossModel::Scattered(size_t point, bool keepNames) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss = LossAt(point, keepNames ? w.NameChanges.size() : w.LeastNames);
+    PowerLoss loss = LossAt(point, keepNames ? w.Most : w.Least);
     for (size_t file = 0; file < w.Data.size(); ++file) {
         std::vector<DataFate> fates;
         for (size_t i = w.Durable[file]; i < w.Data[file].size(); ++i) {
@@ -395,10 +440,10 @@ PowerLoss PowerLossModel::Scattered(size_t point, bool keepNames) const
 PowerLoss PowerLossModel::HarshestKeeping(size_t record) const
 {
     const Walk w = WalkTo(record + 1);
-    PowerLoss loss = LossAt(record + 1, w.LeastNames);
-    for (size_t n = 0; n < w.NameChanges.size(); ++n)
-        if (w.NameChanges[n].Record == record)
-            loss.Names = std::max(loss.Names, n + 1);
+    PowerLoss loss = LossAt(record + 1, w.Least);
+    for (const NameChange& c : w.NameChanges)
+        if (c.Record == record)
+            loss.Names[c.Volume] = std::max(KeptOn(loss.Names, c.Volume), c.Ordinal + 1);
     for (size_t file = 0; file < w.Data.size(); ++file)
         for (size_t i = w.Durable[file]; i < w.Data[file].size(); ++i) {
             if (w.Data[file][i].Record != record)
@@ -406,25 +451,44 @@ PowerLoss PowerLossModel::HarshestKeeping(size_t record) const
             std::vector<DataFate> fates(i - w.Durable[file] + 1);
             fates.back() = DataFate::Whole();
             loss.Fates[file] = fates;
-            // The least names under which the file goes by the name it was
-            // written through.
+            // The least names of its volume under which the file goes by
+            // the name it was written through.
+            const AnsiString& path = journal_[record].Path;
+            const AnsiString volume = VolumeOf(path);
             Names names = w.Start;
-            size_t kept = 0;
-            for (; kept < loss.Names; ++kept)
-                names.Apply(w.NameChanges[kept]);
-            for (const Entry* e = names.Find(journal_[record].Path); (!e || e->File != file) &&
-                                                                     kept < w.NameChanges.size();
-                 e = names.Find(journal_[record].Path))
-                names.Apply(w.NameChanges[kept++]);
-            loss.Names = kept;
+            for (const NameChange& c : w.NameChanges)
+                if (c.Ordinal < KeptOn(loss.Names, c.Volume))
+                    names.Apply(c);
+            for (const NameChange& c : w.NameChanges) {
+                const Entry* e = names.Find(path);
+                if (e && e->File == file)
+                    break;
+                if (c.Volume != volume || c.Ordinal < KeptOn(loss.Names, volume))
+                    continue;
+                names.Apply(c);
+                loss.Names[volume] = c.Ordinal + 1;
+            }
         }
+    return loss;
+}
+
+PowerLoss PowerLossModel::HarshestTearing(size_t record) const
+{
+    PowerLoss loss = HarshestKeeping(record);
+    for (auto& [file, fates] : loss.Fates) {
+        DataFate torn{true, false, {}};
+        ForEachSector({false, journal_[record].Offset, journal_[record].Data, record},
+                      [&](size_t, size_t) { torn.Sectors.push_back(true); });
+        torn.Sectors.back() = false;
+        fates.back() = torn;
+    }
     return loss;
 }
 
 PowerLoss PowerLossModel::Intact(size_t point) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss = LossAt(point, w.NameChanges.size());
+    PowerLoss loss = LossAt(point, w.Most);
     for (size_t file = 0; file < w.Data.size(); ++file)
         loss.Kept[file] = w.Data[file].size() - w.Durable[file];
     return loss;
@@ -433,7 +497,10 @@ PowerLoss PowerLossModel::Intact(size_t point) const
 PowerLoss PowerLossModel::Random(size_t point, std::mt19937& random) const
 {
     const Walk w = WalkTo(point);
-    PowerLoss loss = LossAt(point, std::uniform_int_distribution<size_t>(w.LeastNames, w.NameChanges.size())(random));
+    NamesKept names;
+    for (const auto& [volume, most] : w.Most)
+        names[volume] = std::uniform_int_distribution<size_t>(KeptOn(w.Least, volume), most)(random);
+    PowerLoss loss = LossAt(point, names);
     auto chance = [&](unsigned in) { return random() % in == 0; };
     for (size_t file = 0; file < w.Data.size(); ++file) {
         const size_t open = w.Data[file].size() - w.Durable[file];
@@ -479,8 +546,9 @@ DiskImage PowerLossModel::After(const PowerLoss& loss) const
 {
     const Walk w = WalkTo(loss.Point);
     Names names = w.Start;
-    for (size_t i = 0; i < loss.Names && i < w.NameChanges.size(); ++i)
-        names.Apply(w.NameChanges[i]);
+    for (const NameChange& c : w.NameChanges)
+        if (c.Ordinal < KeptOn(loss.Names, c.Volume))
+            names.Apply(c);
     DiskImage image;
     for (const auto& [key, name] : names.Folders)
         image.Folders.insert(name);

@@ -18,13 +18,16 @@
 //   the changes, the last one cut short at any byte) are among these.
 // - Names. Creating, renaming, deleting and linking files, making and
 //   removing folders, and making a file's size zero by creating it anew are
-//   changes of names, which the file system's journal keeps in their order:
-//   a power loss leaves those up to some point and loses all after it (a
-//   lost suffix). Only a rename with MOVEFILE_WRITE_THROUGH ("rename-through"
-//   in the journal) promises that it is on the disk, once it has returned
-//   (once the program asked for its next change): with it every change of
-//   names before it is kept. A flush keeps no change of names, not even one
-//   of the flushed file.
+//   changes of names, which each volume's journal keeps in their order: a
+//   power loss leaves those of a volume up to some point and loses all
+//   after it (a lost suffix), each volume (a drive letter, a share) cut at
+//   a point of its own. Only a rename with MOVEFILE_WRITE_THROUGH
+//   ("rename-through" in the journal) promises that it is on the disk, once
+//   it has returned (once the journal holds a later record, the program's
+//   next change or a test's mark): with it every change of names of its
+//   own volume before it is kept, and none of another volume. A flush keeps
+//   no change of names, not even one of the flushed file. A rename stays on
+//   its volume (one across volumes is no rename of the file system).
 // - A file made by the system for the program (a shortcut) holds its final
 //   bytes, unflushed like any other data.
 // - Attributes are not modelled: the proof compares names and bytes.
@@ -49,6 +52,16 @@ struct JournalRecord {
 // The records of a journal file, in order; a record cut at the end (a
 // process ended while it was written) is left out.
 std::vector<JournalRecord> ReadDiskJournal(const AnsiString& file);
+
+// The volume of a full path: its drive ("C:") or its share
+// ("\\SERVER\SHARE"), in upper case.
+AnsiString VolumeOf(const AnsiString& path);
+
+// The changes of names a loss keeps, per volume: so many of the volume's
+// changes, in their order (a volume not listed keeps none).
+using NamesKept = std::map<AnsiString, size_t>;
+// "C: 3, Q: 1".
+AnsiString Text(const NamesKept& names);
 
 // Files and folders by full path.
 struct DiskImage {
@@ -78,7 +91,7 @@ struct DataFate {
 // One choice of what a power loss at a point keeps.
 struct PowerLoss {
     size_t Point = 0;               // records before it were asked for
-    size_t Names = 0;               // changes of names kept, in order
+    NamesKept Names;                // changes of names kept, per volume
     // The kinder choices: per file, a prefix of its data changes after its
     // last flush, the next one perhaps cut short.
     std::map<size_t, size_t> Kept;  // per file: data changes kept after its last flush
@@ -103,9 +116,11 @@ public:
     // The points at which the program waits on the disk: just before each
     // flush and each rename with write-through.
     std::vector<size_t> WaitPoints() const;
+    // The points just after each mark.
+    std::vector<size_t> MarkPoints() const;
 
     // The least and most changes of names a loss at point can keep.
-    std::pair<size_t, size_t> NameRange(size_t point) const;
+    std::pair<NamesKept, NamesKept> NameRange(size_t point) const;
 
     // Every unflushed change lost; the names cut as short as the model lets
     // them, or kept whole.
@@ -117,11 +132,15 @@ public:
     PowerLoss Scattered(size_t point, bool keepNames) const;
     // The harshest loss just after the record in which what the record did
     // is on the disk where it can be seen: a change of names kept with every
-    // one before it; a write kept whole, with the fewest changes of names
-    // that give its file the name it was written through. Every other
-    // unflushed change is lost. What a line relies on must be on the disk
+    // one of its volume before it; a write kept whole, with the fewest
+    // changes of names that give its file the name it was written through.
+    // Every other unflushed change is lost. What a line relies on must be on the disk
     // in this state of the record that puts the line there.
     PowerLoss HarshestKeeping(size_t record) const;
+    // The same for a write over more than one sector, torn: its sectors but
+    // the last kept, its file at the size the write gave it (zeros in the
+    // last sector's place).
+    PowerLoss HarshestTearing(size_t record) const;
     // Nothing lost: the disk as the program saw it at the point.
     PowerLoss Intact(size_t point) const;
     // A choice at random: the names cut anywhere allowed, each file keeping

@@ -17,8 +17,10 @@ JournalRecord Write(const AnsiString& path, int64_t offset, const AnsiString& da
 }
 JournalRecord Size(const AnsiString& path, int64_t size) { return {"size", path, "", size, ""}; }
 JournalRecord Flush(const AnsiString& path) { return {"flush", path, "", 0, ""}; }
+JournalRecord Mark() { return {"mark", "returned", "", 0, ""}; }
 
-enum class Loss { Harshest, NamesKept, Intact, Scattered };
+// At the journal's end; TornLast tears its last record, a write.
+enum class Loss { Harshest, NamesKept, Intact, Scattered, TornLast };
 
 struct ModelCase {
     const char* Behaviour;
@@ -29,6 +31,7 @@ struct ModelCase {
 };
 
 const AnsiString A = "C:\\p\\a.dat", B = "C:\\p\\b.dat", C = "C:\\p\\c.dat", D = "C:\\p\\d.dat", R = "C:\\p\\rec.txt";
+const AnsiString Q = "Q:\\n\\q.dat"; // on a second drive
 
 AnsiString Bytes(size_t count, char c) { return AnsiString(count, c); }
 
@@ -49,6 +52,11 @@ const ModelCase ModelCases[] = {
      {Write(A, 0, Bytes(512, 'a')), Write(A, 512, "b")},
      Loss::Scattered,
      {{A, Bytes(512, '\0') + "b"}}},
+    {"a write torn after its return keeps its sectors but the last, zeros in its place",
+     {{A, "x"}},
+     {Flush(A), Write(A, 1, Bytes(1000, 'w'))},
+     Loss::TornLast,
+     {{A, "x" + Bytes(511, 'w') + Bytes(489, '\0')}}},
     {"a torn write keeps any of its sectors, counted from the file's start",
      {{A, "x"}},
      {Flush(A), Write(A, 1, Bytes(1535, 'w'))},
@@ -86,6 +94,17 @@ const ModelCase ModelCases[] = {
      {Name("create", A), Write(A, 0, "x"), Flush(A), Name("rename-through", A, B)},
      Loss::Harshest,
      {{B, "old"}}},
+    {"a mark after a rename with write-through shows that it has returned",
+     {{B, "old"}},
+     {Name("create", A), Write(A, 0, "x"), Flush(A), Name("rename-through", A, B), Mark()},
+     Loss::Harshest,
+     {{B, "x"}}},
+    {"a rename with write-through keeps the earlier changes of names of its own drive only",
+     {{B, "old"}},
+     {Name("create", Q), Write(Q, 0, "q"), Flush(Q), Name("create", A), Write(A, 0, "x"), Flush(A),
+      Name("rename-through", A, B), Mark(), Name("delete", B)},
+     Loss::Harshest,
+     {{B, "x"}}},
     {"a file made anew over an old one loses its unflushed data, not the old file's name",
      {{A, "old"}},
      {Name("create", A), Write(A, 0, "new"), Name("create", R)},
@@ -106,6 +125,7 @@ TEST_P(PowerLossModelCases, LeavesWhatTheFileSystemPromisesAndNoMore)
     const size_t end = model.Records();
     const PowerLoss loss = c.At == Loss::Intact      ? model.Intact(end)
                            : c.At == Loss::Scattered ? model.Scattered(end, false)
+                           : c.At == Loss::TornLast  ? model.HarshestTearing(end - 1)
                                                      : model.Harshest(end, c.At == Loss::NamesKept);
     EXPECT_EQ(model.After(loss).Files, c.After) << c.Behaviour;
 }
@@ -151,6 +171,21 @@ TEST(PowerLossModel, ALineMayReachTheDiskBeforeTheLinkItNames)
     // Kept whole, the link is there.
     const std::map<AnsiString, AnsiString> link{{A, "old"}, {B, "old"}, {R, "x"}};
     EXPECT_EQ(model.After(model.HarshestKeeping(3)).Files, link);
+}
+
+TEST(PowerLossModel, AVolumeIsADriveOrAShare)
+{
+    EXPECT_EQ(VolumeOf("c:\\p\\a.dat"), "C:");
+    EXPECT_EQ(VolumeOf("Q:\\"), "Q:");
+    EXPECT_EQ(VolumeOf("\\\\srv\\share\\p\\a.dat"), "\\\\SRV\\SHARE");
+}
+
+TEST(PowerLossModel, ARenameAcrossDrivesIsNoRenameOfTheFileSystem)
+{
+    DiskImage before;
+    before.Files[B] = "old";
+    const PowerLossModel model({Name("rename", B, Q)}, before);
+    EXPECT_THROW(model.After(model.Intact(1)), std::runtime_error);
 }
 
 TEST(PowerLossModel, JournalRecordsHoldAnyBytesAndACutLastRecordIsLeftOut)

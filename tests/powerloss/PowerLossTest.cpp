@@ -1,9 +1,11 @@
 // Runs of the real program broken off by a power loss: the run's journal of
 // the disk (QIR_DISK_JOURNAL) rebuilt into the states the model of
 // PowerLossModel.h allows, just before each flush and each rename with
-// write-through of a supplement, an update and the replay of a broken run
-// (every unflushed write lost, or torn to scattered sectors with zeros
-// between; the names cut as short as allowed or kept whole), and at random
+// write-through of a supplement, an update (its new folder on a second
+// drive), the replay of a broken run and the replay of a supplement cut by
+// a power loss in a line of its recovery file (every unflushed write lost,
+// or torn to scattered sectors with zeros between; the names of each drive
+// cut as short as allowed or kept whole), and at random
 // points with random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per
 // mode, 12 by default). Each state is started again and must come back as
 // the package was or as the run leaves it, with nothing left behind; a
@@ -13,12 +15,17 @@
 #include "CrashRun.h"
 #include "PowerLossModel.h"
 
+#include "datafiles/Dnewcopy.h"
+
 #include <algorithm>
 #include <random>
 
 namespace {
 
-constexpr int Shares = 3; // of each mode; tests/CMakeLists.txt gives each a test
+// Of each mode; tests/CMakeLists.txt gives each share a test.
+constexpr int SupplementShares = 4;
+constexpr int UpdateShares = 3;
+constexpr int ReplayShares = 4;
 
 DiskImage ImageOf(const CrashBench& c, const DiskState& state)
 {
@@ -100,13 +107,14 @@ JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, boo
     return start;
 }
 
-// The model of the start; the shortcut the system made holds its bytes as
-// the start left them.
+// The model of the start; the shortcut the system made (as the new copy
+// that then takes the shortcut's name) holds its bytes as the start left
+// them.
 PowerLossModel ModelOf(const CrashBench& c, const DiskState& base, const JournalledStart& start)
 {
     std::map<AnsiString, AnsiString> shortcuts;
     if (start.After.Shortcut)
-        shortcuts[c.LinkFile()] = *start.After.Shortcut;
+        shortcuts[NewCopyOf(c.LinkFile())] = *start.After.Shortcut;
     return PowerLossModel(start.Journal, ImageOf(c, base), shortcuts);
 }
 
@@ -123,8 +131,7 @@ AnsiString Describe(const PowerLossModel& model, const PowerLoss& loss)
     AnsiString text = "a power loss before record " + UIntToStr(uint32_t(loss.Point));
     if (loss.Point < model.Records())
         text += " (" + model.Journal()[loss.Point].Kind + " " + model.Journal()[loss.Point].Path + ")";
-    text += ", names kept " + UIntToStr(uint32_t(loss.Names)) + " (" + UIntToStr(uint32_t(least)) + " to " +
-            UIntToStr(uint32_t(most)) + ")";
+    text += ", names kept " + Text(loss.Names) + " (" + Text(least) + " to " + Text(most) + ")";
     for (const auto& [file, kept] : loss.Kept)
         text += ", file " + UIntToStr(uint32_t(file)) + " keeps " + UIntToStr(uint32_t(kept));
     if (loss.TornFile)
@@ -254,7 +261,7 @@ std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& mod
 }
 
 // The proof of this share's states of a start from base.
-void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share)
+void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share, int shares)
 {
     const JournalledStart start = StartWithJournal(c, base, goOn);
     const PowerLossModel model = ModelOf(c, base, start);
@@ -266,7 +273,7 @@ void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, u
     testing::Test::RecordProperty("waits", int(model.WaitPoints().size()));
     testing::Test::RecordProperty("states", int(states.size()));
     int proved = 0;
-    for (size_t i = size_t(share); i < states.size(); i += Shares) {
+    for (size_t i = size_t(share); i < states.size(); i += size_t(shares)) {
         SCOPED_TRACE("state " + UIntToStr(uint32_t(i)) + " of " + UIntToStr(uint32_t(states.size())) + ": " +
                      states[i].Loss + (states[i].Finished ? " (the run had finished)" : ""));
         ProveNextStart(c, states[i].State, states[i].Finished);
@@ -281,20 +288,42 @@ void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, u
 
 } // namespace
 
+namespace {
+
+// An update's new folder lies on a second drive, so that the proofs see
+// what each drive keeps of its own changes of names: the package's drive
+// keeps the recovery file's, the second the new folder's.
+AnsiString NewFolderDrive(RunMode mode)
+{
+    if (mode != RunMode::Update)
+        return {};
+    const AnsiString drive = SecondDrive();
+    EXPECT_TRUE(!drive.empty() && DirectoryExists(drive))
+        << "no second drive (QIR_SECOND_DRIVE, which scripts/test.sh maps)";
+    return drive;
+}
+
+// A supplement's recovery file spans several sectors, with lines across
+// their boundaries; an update's holds a few short lines whatever the
+// package.
+Sample SampleOf(RunMode mode) { return mode == RunMode::Supplement ? SectorSample() : SmallSample(); }
+
+} // namespace
+
 class PowerLossSupplement : public testing::TestWithParam<int> {};
 class PowerLossUpdate : public testing::TestWithParam<int> {};
 class PowerLossReplay : public testing::TestWithParam<int> {};
 
 TEST_P(PowerLossSupplement, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
-    CrashBench c(RunMode::Supplement, SmallSample());
-    ProveLossesOfStart(c, c.Pristine, true, 20261213, GetParam());
+    CrashBench c(RunMode::Supplement, SampleOf(RunMode::Supplement));
+    ProveLossesOfStart(c, c.Pristine, true, 20261213, GetParam(), SupplementShares);
 }
 
 TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
-    CrashBench c(RunMode::Update, SmallSample());
-    ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam());
+    CrashBench c(RunMode::Update, SampleOf(RunMode::Update), NewFolderDrive(RunMode::Update));
+    ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam(), UpdateShares);
 }
 
 namespace {
@@ -302,11 +331,11 @@ namespace {
 // The replay starts from a run killed just before its commit line.
 void ProveLossesOfReplay(RunMode mode, unsigned seed, int share)
 {
-    CrashBench c(mode, SmallSample());
+    CrashBench c(mode, SampleOf(mode), NewFolderDrive(mode));
     DiskState broken;
     KillBeforeCommit(c, broken);
     if (!testing::Test::HasFatalFailure())
-        ProveLossesOfStart(c, broken, false, seed, share);
+        ProveLossesOfStart(c, broken, false, seed, share, ReplayShares);
 }
 
 } // namespace
@@ -321,9 +350,45 @@ TEST_P(PowerLossReplay, OfABrokenUpdateLeavesAStateTheNextStartRepeats)
     ProveLossesOfReplay(RunMode::Update, 20261216, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, Shares));
-INSTANTIATE_TEST_SUITE_P(Share, PowerLossUpdate, testing::Range(0, Shares));
-INSTANTIATE_TEST_SUITE_P(Share, PowerLossReplay, testing::Range(0, Shares));
+namespace {
+
+// A supplement broken off by a power loss in the middle of a line of its
+// recovery file that crosses a sector's boundary: the line's first sectors
+// on the disk, zeros in place of the rest (the file kept its new size).
+// The replay closes the cut line before it adds its own, so that a state
+// after it holds a line with zeros in it and a line end.
+void TearALineAcrossASector(const CrashBench& c, DiskState& torn)
+{
+    const JournalledStart start = StartWithJournal(c, c.Pristine, true);
+    const PowerLossModel model = ModelOf(c, c.Pristine, start);
+    std::optional<size_t> across;
+    for (size_t r = 0; r < model.Records(); ++r) {
+        const JournalRecord& j = model.Journal()[r];
+        if (j.Kind == "write" && AnsiUpperCase(j.Path) == AnsiUpperCase(c.B.Recovery()) && !j.Data.empty() &&
+            j.Offset / SectorSize != (j.Offset + int64_t(j.Data.size()) - 1) / SectorSize)
+            across = r;
+    }
+    ASSERT_TRUE(across) << "no line of the recovery file crosses a sector's boundary:\n" << Listing(model);
+    torn = StateOf(c, model.After(model.HarshestTearing(*across)));
+    auto file = torn.Files.find(c.B.Recovery().substr(c.B.temp.Path().size()));
+    ASSERT_TRUE(file != torn.Files.end() && !file->second.empty() && file->second.back() == '\0')
+        << "the line is not cut";
+}
+
+} // namespace
+
+TEST_P(PowerLossReplay, OfASupplementCutInALineAcrossASectorLeavesAStateTheNextStartRepeats)
+{
+    CrashBench c(RunMode::Supplement, SampleOf(RunMode::Supplement));
+    DiskState torn;
+    TearALineAcrossASector(c, torn);
+    if (!testing::Test::HasFatalFailure())
+        ProveLossesOfStart(c, torn, false, 20261217, GetParam(), ReplayShares);
+}
+
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossSupplement, testing::Range(0, SupplementShares));
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossUpdate, testing::Range(0, UpdateShares));
+INSTANTIATE_TEST_SUITE_P(Share, PowerLossReplay, testing::Range(0, ReplayShares));
 
 namespace {
 
@@ -397,7 +462,7 @@ class PowerLossOrder : public testing::TestWithParam<OrderCase> {};
 TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeItCovers)
 {
     const OrderCase& order = GetParam();
-    CrashBench c(order.Mode, SmallSample());
+    CrashBench c(order.Mode, SampleOf(order.Mode), NewFolderDrive(order.Mode));
     DiskState base = c.Pristine;
     if (order.Replay) {
         KillBeforeCommit(c, base);

@@ -1,6 +1,7 @@
 #include "CrashRun.h"
 
 #include "WindowDriver.h"
+#include "datafiles/Dnewcopy.h"
 #include "updater/engine/Ucrlnk.h"
 #include "updater/engine/uRecovery.h"
 
@@ -70,6 +71,18 @@ Sample SmallSample()
     return s;
 }
 
+Sample SectorSample()
+{
+    Sample s = SmallSample();
+    for (char k = '1'; k <= '5'; ++k) {
+        const AnsiString name = "Folder" + AnsiString(1, k) + "_" + AnsiString(157, 'n') + "\\f.dat";
+        const AnsiString bytes = "new file " + AnsiString(1, k);
+        s.Items.push_back(WholeFileItem(name, bytes));
+        s.Changed[name] = bytes;
+    }
+    return s;
+}
+
 Sample LargeSample()
 {
     constexpr size_t FileSize = 384 << 10;
@@ -100,11 +113,17 @@ Sample LargeSample()
     return s;
 }
 
-CrashBench::CrashBench(RunMode mode, const Sample& sample)
+AnsiString SecondDrive()
+{
+    const char* drive = getenv("QIR_SECOND_DRIVE");
+    return drive && *drive ? WithBackslash(drive) : AnsiString();
+}
+
+CrashBench::CrashBench(RunMode mode, const Sample& sample, const AnsiString& newFolderDrive)
     : Mode(mode),
       B(mode == RunMode::Supplement ? "3.10.2" : "3.10.3", 1, "", 0, sample.Files),
       DestName(ExtractFileName(FileBeside("new"))),
-      Dest(FileBeside("new") + "\\"),
+      Dest((newFolderDrive.empty() ? ExtractFilePath(FileBeside("new")) : newFolderDrive) + DestName + "\\"),
       Link("crash_" + UIntToStr(GetCurrentProcessId()))
 {
     DeleteDesktopShortcut(Link);
@@ -273,7 +292,9 @@ private:
         bool done;
         if (goOn_) {
             auto edits = dialog.Edits();
-            done = dialog.OpenPath(ExtractFilePath(c_.Dest.substr(0, c_.Dest.size() - 1))) && edits.size() == 2 &&
+            const bool otherDrive = toupper(c_.Dest[0]) != toupper(c_.B.pkg[0]);
+            done = (!otherDrive || dialog.ChooseDrive(c_.Dest[0])) &&
+                   dialog.OpenPath(ExtractFilePath(c_.Dest.substr(0, c_.Dest.size() - 1))) && edits.size() == 2 &&
                    dialog.Type(edits[0], c_.DestName) &&
                    dialog.Type(edits[1], c_.Link) && click("Дальше");
         } else {
@@ -388,6 +409,8 @@ AnsiString CrashBench::Traces() const
     for (const auto& entry : ReadFileTree(Dest))
         if (Holds(entry.first, "$S$") || Holds(entry.first, "$D$"))
             found += "work file in the new folder " + entry.first + "\n";
+    if (!LinkFile().empty() && FileExists(NewCopyOf(LinkFile())))
+        found += "the shortcut's new copy\n";
     return found;
 }
 

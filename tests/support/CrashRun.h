@@ -23,6 +23,13 @@ struct Sample {
 // Small, so that a run makes a few dozen changes: a patched file, a file
 // replaced whole, a new file in a new folder, a variant and a placeholder.
 Sample SmallSample();
+// The small sample and five new files, each in a new folder of a long name
+// of its own: a supplement's recovery file spans several sectors, and the
+// lines of the new folders, written one after another as they are made,
+// cross their boundaries (five lines of 200 to 255 bytes hold more than
+// 1024 bytes, so at least one of them has a sector's boundary inside it,
+// wherever the first begins, for a package path of 40 to 85 characters).
+Sample SectorSample();
 // Larger files and more of them, so that a run lasts long enough to be
 // ended at random moments.
 Sample LargeSample();
@@ -49,16 +56,22 @@ struct StartOutcome {
     bool KilledAtChange() const { return ExitCode == int(KilledAtChangeExitCode); }
 };
 
+// The root of a second drive ("Q:\\"), which the test script maps to a
+// folder of its own (QIR_SECOND_DRIVE); empty when there is none.
+AnsiString SecondDrive();
+
 class CrashBench {
 public:
-    CrashBench(RunMode mode, const Sample& sample);
+    // An update's new folder lies beside the test's folder, or in the root
+    // of newFolderDrive ("Q:\\") when one is given.
+    CrashBench(RunMode mode, const Sample& sample, const AnsiString& newFolderDrive = "");
     ~CrashBench();
     CrashBench(const CrashBench&) = delete;
     CrashBench& operator=(const CrashBench&) = delete;
 
     const RunMode Mode;
     Bench B;
-    // An update's new folder lies beside the test's folder, so that the
+    // An update's new folder lies outside the test's folder, so that the
     // test's folder holds the package alone.
     const AnsiString DestName;
     const AnsiString Dest;

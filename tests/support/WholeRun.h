@@ -367,6 +367,22 @@ struct DestinationDialog {
             PostMessageW(list, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
         return WaitUntil([&] { return Shows(parent + name); }, 10000);
     }
+    // Chooses the drive as a person does, its letter typed on the closed
+    // drive list, and waits until the dialog shows the drive's root.
+    bool ChooseDrive(char letter) const
+    {
+        auto combos = ChildWindowsOfClass(Window, L"ComboBox");
+        if (combos.empty())
+            return false;
+        PostMessageW(combos.front(), WM_CHAR, WPARAM(tolower(letter)), 1);
+        const AnsiString root = AnsiString(1, char(toupper(letter))) + ":";
+        return WaitUntil([&] {
+            for (HWND s : ChildWindowsOfClass(Window, L"Static"))
+                if (AnsiUpperCase(WindowTextOf(s)).compare(0, 2, root) == 0)
+                    return true;
+            return false;
+        }, 10000);
+    }
     // Opens the folder from the root of its drive, where the dialog starts.
     bool OpenPath(const AnsiString& folder) const
     {

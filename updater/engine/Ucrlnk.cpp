@@ -1,7 +1,8 @@
 #include "updater/engine/Ucrlnk.h"
 
-#include "rtl/ChangeHook.h"
+#include "datafiles/Dnewcopy.h"
 #include "rtl/DirectoryWalk.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/FileUtils.h"
 
 #include <objbase.h>
@@ -200,10 +201,17 @@ bool DeleteDesktopShortcut(const AnsiString& name)
     AnsiString file = ShortcutFile(name);
     if (file.empty())
         return false;
-    if (!FileExists(file))
-        return true;
-    BeforeFileChange("delete", file);
-    return DeleteFileW(ToWide(file).c_str()) != 0;
+    bool gone = true;
+    for (const AnsiString& f : {file, NewCopyOf(file)})
+        if (FileExists(f) && !Disk::Delete(f))
+            gone = false;
+    return gone;
+}
+
+bool DesktopShortcutOrCopyExists(const AnsiString& name)
+{
+    const AnsiString file = ShortcutFile(name);
+    return DesktopShortcutExists(name) || (!file.empty() && FileExists(NewCopyOf(file)));
 }
 
 bool CreateShellLink(const AnsiString& target, const AnsiString& workingFolder, const WideString& linkFile,
@@ -219,7 +227,7 @@ bool CreateShellLink(const AnsiString& target, const AnsiString& workingFolder, 
            SUCCEEDED(link->SetDescription(ToWide(description).c_str())) &&
            SUCCEEDED(link->SetArguments(ToWide(arguments).c_str())) && SUCCEEDED(link->SetShowCmd(SW_SHOW)) &&
            SUCCEEDED(link->QueryInterface(IID_IPersistFile, persist.Out())) &&
-           SUCCEEDED(persist->Save(linkFile.c_str(), TRUE));
+           Disk::SaveShortcut(*persist.Get(), linkFile);
 }
 
 bool CreateDesktopShortcut(const AnsiString& target, const AnsiString& name, const AnsiString& workingFolder)
@@ -227,10 +235,11 @@ bool CreateDesktopShortcut(const AnsiString& target, const AnsiString& name, con
     AnsiString file = ShortcutFile(name);
     if (file.empty())
         return false;
-    BeforeFileChange("delete", file);
-    DeleteFileW(ToWide(file).c_str());
-    BeforeFileChange("shortcut", file);
-    bool made = CreateShellLink(target, workingFolder, ToWide(file), "", name);
+    const AnsiString copy = NewCopyOf(file);
+    const bool made = CreateShellLink(target, workingFolder, ToWide(copy), "", name) && FlushFileToDisk(copy) &&
+                      ReplaceFileDurably(copy, file);
+    if (!made && FileExists(copy))
+        DeleteFile(copy);
     UpdateWindow(GetDesktopWindow());
     return made;
 }

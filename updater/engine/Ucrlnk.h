@@ -28,13 +28,22 @@ bool DesktopShortcutExists(const AnsiString& name);
 // The shortcut's target path upper-cased in the user's locale; empty when
 // it cannot be read.
 AnsiString GetDesktopShortcutTarget(const AnsiString& name);
-// True when the shortcut is gone: deleted, or there was none. False when it
-// could not be deleted or the desktop cannot be found.
+// True when the shortcut is gone, with the new copy of it that a broken
+// making can leave: deleted, or there was none. False when one could not be
+// deleted or the desktop cannot be found.
 bool DeleteDesktopShortcut(const AnsiString& name);
+// True when the desktop holds the shortcut or its new copy.
+bool DesktopShortcutOrCopyExists(const AnsiString& name);
 
 // Saves a shell link at linkFile; true only when every step succeeded.
 bool CreateShellLink(const AnsiString& target, const AnsiString& workingFolder, const WideString& linkFile,
                      const AnsiString& arguments, const AnsiString& description);
 // Replaces the desktop shortcut name with one to target, the name as its
-// description. False when the desktop cannot be found or the link not saved.
+// description: saved as a new copy beside its name (datafiles/Dnewcopy.h),
+// flushed, and put in its place by a rename with write-through, so that the
+// shortcut is on the disk, with every change of names of the desktop's
+// drive before it, when the call returns. The desktop can lie on another
+// drive than the package, whose recovery file's commit line keeps the
+// changes of names of its own drive alone. False when the desktop cannot be
+// found or the link not saved or put in place (no new copy is left then).
 bool CreateDesktopShortcut(const AnsiString& target, const AnsiString& name, const AnsiString& workingFolder);

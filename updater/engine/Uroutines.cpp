@@ -1,6 +1,6 @@
 #include "updater/engine/Uroutines.h"
 
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/DirectoryWalk.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
@@ -67,12 +67,9 @@ bool DeleteFileForced(const AnsiString& name, DWORD& error)
     }
     CloseHandle(h);
     DWORD attr = GetFileAttributesW(wide.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
-        BeforeFileChange("attrib", name);
-        SetFileAttributesW(wide.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    }
-    BeforeFileChange("delete", name);
-    bool deleted = DeleteFileW(wide.c_str()) != 0;
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+        Disk::SetAttributes(name, attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    bool deleted = Disk::Delete(name);
     error = GetLastError();
     return deleted;
 }

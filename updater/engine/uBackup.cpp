@@ -415,7 +415,12 @@ bool CopySteps(UpdateJob& job)
     if (!CreateRunRecoveryFile(job))
         return false;
     RunLog().AddLogLine(FormatText1(1144, job.DestDir), lfStep);
-    RecordNewFolderTree(*job.RecoveryStream, job.DestDir);
+    // Written through: the recovery file's name, on the package's drive, is
+    // on the disk with the line before the new folder, perhaps on another
+    // drive, is made.
+    RecoveryBatch line;
+    line.NewFolderTree(job.DestDir);
+    line.WriteThrough(*job.RecoveryStream);
     if (!ForceDirectories(job.DestDir)) {
         DropRecoveryFile(job);
         return LogFailure(FormatText1(1028, job.DestDir));

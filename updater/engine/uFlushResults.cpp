@@ -4,7 +4,6 @@
 #include "rtl/FileUtils.h"
 #include "rtl/SysError.h"
 #include "updater/engine/RunLog.h"
-#include "updater/engine/Ucrlnk.h"
 #include "updater/engine/uExecutor.h"
 #include "updater/engine/uRecovery.h"
 #include "updater/uTexts.h"
@@ -37,12 +36,8 @@ bool FlushTree(const AnsiString& folder)
 
 bool FlushRunResults(const UpdateJob& job)
 {
-    if (!job.SupplementMode) {
-        if (!FlushTree(job.DestDir))
-            return false;
-        const AnsiString shortcut = ShortcutFile(job.LinkName);
-        return shortcut.empty() || !FileExists(shortcut) || FlushLogged(shortcut);
-    }
+    if (!job.SupplementMode)
+        return FlushTree(job.DestDir);
     if (!FlushLogged(job.ProductDir + "CFG\\cfg.qir"))
         return false;
     for (const ContainerEntry& entry : job.EntryList) {

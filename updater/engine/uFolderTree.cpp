@@ -1,6 +1,6 @@
 #include "updater/engine/uFolderTree.h"
 
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/DirectoryWalk.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
@@ -68,8 +68,7 @@ void SetHardLinkCall(HardLinkCall call) { LinkCall = call ? call : CreateHardLin
 bool MakeHardLink(const AnsiString& link, const AnsiString& existing)
 {
     MakeFolderOf(link);
-    BeforeFileChange("link", link, existing);
-    return LinkCall(ToWide(link).c_str(), ToWide(existing).c_str(), nullptr) != 0;
+    return Disk::Link(link, existing, LinkCall);
 }
 
 bool SameFile(const AnsiString& a, const AnsiString& b)

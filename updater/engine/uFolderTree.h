@@ -8,6 +8,7 @@
 // entered, so a walk cannot loop and a deletion never reaches outside the
 // tree; deleting a folder link removes the link, not what it points to.
 #include "rtl/AnsiString.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/StringList.h"
 
 #include <windows.h>
@@ -40,7 +41,7 @@ bool MakeHardLink(const AnsiString& link, const AnsiString& existing);
 
 // The call that makes hard links: the system's, or a test's (nullptr puts
 // the system's back), so that a test can stand on a drive without links.
-using HardLinkCall = BOOL(WINAPI*)(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES);
+using HardLinkCall = Disk::HardLinkCall;
 void SetHardLinkCall(HardLinkCall call);
 
 // True when both paths name one file (the same volume and file index);

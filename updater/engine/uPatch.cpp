@@ -1,6 +1,6 @@
 #include "updater/engine/uPatch.h"
 
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/Exception.h"
 #include "rtl/FileStream.h"
 #include "rtl/FileUtils.h"
@@ -133,8 +133,7 @@ private:
     {
         while (count > 0) {
             DWORD put = 0;
-            if (!BeforeFileWrite(path_, file_, data, count) || !WriteFile(file_, data, count, &put, nullptr) ||
-                put == 0)
+            if (!Disk::Write(path_, file_, data, count, put) || put == 0)
                 return false;
             data += put;
             count -= put;
@@ -255,8 +254,7 @@ bool SetFileEnd(HANDLE file, const AnsiString& path, uint64_t size)
 {
     if (!SeekTo(file, size))
         return false;
-    BeforeFileSize(path, file);
-    return SetEndOfFile(file) != 0;
+    return Disk::SetEnd(path, file);
 }
 
 } // namespace
@@ -270,9 +268,7 @@ bool ApplyPatchFile(const AnsiString& sourcePath, const AnsiString& resultPath, 
     if (!CheckDifference(blocks, source.Size(), plan))
         return false;
 
-    BeforeFileChange("create", resultPath);
-    UniqueHandle result(CreateFileW(ToWide(resultPath).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle result(Disk::Open(resultPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS));
     if (!result)
         return false;
     // The whole size is claimed first, so a disk that cannot hold the result

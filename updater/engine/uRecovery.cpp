@@ -1,7 +1,7 @@
 #include "updater/engine/uRecovery.h"
 
 #include "datafiles/Dnewcopy.h"
-#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 #include "rtl/Exception.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
@@ -387,10 +387,8 @@ void Replay::RestoreBackup(const AnsiString& line, const AnsiString&, bool& stop
         // A read-only target would refuse the copy or the rename.
         WideString wideTarget = ToWide(target);
         DWORD attr = GetFileAttributesW(wideTarget.c_str());
-        if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
-            BeforeFileChange("attrib", target);
-            SetFileAttributesW(wideTarget.c_str(), attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
-        }
+        if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+            Disk::SetAttributes(target, attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
         if ((!RestoreByRename(target, backup) && !CopyFileStream(backup, target)) || !FlushFileToDisk(target)) {
             RunLog().AddLogLine(FormatText2(1026, backup, target), lfError);
             RunLog().AddLogLine(LoadLangStr(1006), lfFail);
@@ -426,8 +424,7 @@ bool Replay::RestoreByRename(const AnsiString& target, const AnsiString& backup)
         return false;
     if (!MakeHardLink(second, backup))
         return false;
-    BeforeFileChange("rename", second, target);
-    if (MoveFileExW(ToWide(second).c_str(), ToWide(target).c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (Disk::Move(second, target, MOVEFILE_REPLACE_EXISTING))
         return true;
     DeleteFile(second);
     return false;
@@ -535,7 +532,7 @@ void Replay::RepeatRemovals()
     for (const AnsiString& line : lines_) {
         if (line.empty() || (line[0] != 'F' && line[0] != 'D' && line[0] != 'L'))
             continue;
-        if (line[0] == 'L' && !(IsShortcutName(line.substr(1)) && DesktopShortcutExists(line.substr(1))))
+        if (line[0] == 'L' && !(IsShortcutName(line.substr(1)) && DesktopShortcutOrCopyExists(line.substr(1))))
             continue;
         bool stop = false;
         ReplayLine(line, stop);

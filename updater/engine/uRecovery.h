@@ -12,7 +12,8 @@
 //   BD<folder>            create the folder (one level) when it is missing
 //   F<file>               delete the file when it exists
 //   D<folder>             delete the whole folder tree
-//   L<name>               delete the desktop shortcut <name>.lnk
+//   L<name>               delete the desktop shortcut <name>.lnk (and the
+//                         new copy of it that a broken making can leave)
 //   C                     commit: every change of the run is complete
 //   R                     rolled back: a replay undid every change of the run
 //
@@ -35,16 +36,18 @@
 // tests/powerloss/PowerLossModel.h): what was written to a file is on the
 // disk once FlushFileBuffers on it has returned, the rest may be kept in
 // any part, order and sector, or read as zeros; changes of names (files
-// made, renamed, deleted, linked, folders) are kept in their order up to
-// some point, and a rename with MOVEFILE_WRITE_THROUGH that has returned is
-// on the disk with every change of names before it; a flush keeps no
-// change of names. So two orders must be kept:
+// made, renamed, deleted, linked, folders) are kept, per drive, in their
+// order up to some point, and a rename with MOVEFILE_WRITE_THROUGH that has
+// returned is on the disk with every change of names of its drive before
+// it; a flush keeps no change of names. So two orders must be kept:
 // - A line before the change it covers ("F", "D", "L", and the backup's
 //   lines before an original is hidden): the line is flushed before the
 //   change is asked for (the recovery file was made before, so a change of
-//   names that is kept keeps the file's name too). Lines of the execution phase ("D", "L") are
-//   flushed as they are written; an update's destination line before the
-//   folder is made.
+//   names on its drive that is kept keeps the file's name too). Lines of
+//   the execution phase ("D", "L") are flushed as they are written. An
+//   update's destination line, the first, goes in through, as the lines
+//   below do, before the folder is made: the new folder can lie on another
+//   drive, whose changes of names keep nothing of the package's drive.
 // - What a line names before the line: the backup's names and copies under
 //   "BF", every result of the run under "C", every restore of a rollback
 //   under "R". Written lines can reach the disk before any flush, so these
@@ -52,8 +55,10 @@
 //   itself (its new copy, datafiles/Dnewcopy.h) with the lines at its end,
 //   flushed, and put in its own place with write-through, after the
 //   changes they rely on (real copies flushed, every result flushed before
-//   the commit). The rename takes the changes of names before it to the
-//   disk, and the lines reach the file's name only with it. The backup's
+//   the commit). The rename takes the changes of names of the package's
+//   drive before it to the disk, and the lines reach the file's name only
+//   with it. An update's results on other drives are made durable there
+//   before the commit line (uFlushResults.h). The backup's
 //   lines go in together: before the first change that hides or destroys
 //   an original (a rename to "$S$", a variant's delete) and at the end of
 //   the backup, before the execution phase changes anything.
