@@ -289,19 +289,26 @@ private:
                 return false;
             }, 20000);
         };
-        bool done;
+        const char* failed = nullptr; // the step that could not be made
+        auto step = [&](const char* what, bool made) {
+            if (!failed && !made)
+                failed = what;
+            return !failed;
+        };
         if (goOn_) {
             auto edits = dialog.Edits();
             const bool otherDrive = toupper(c_.Dest[0]) != toupper(c_.B.pkg[0]);
-            done = (!otherDrive || dialog.ChooseDrive(c_.Dest[0])) &&
-                   dialog.OpenPath(ExtractFilePath(c_.Dest.substr(0, c_.Dest.size() - 1))) && edits.size() == 2 &&
-                   dialog.Type(edits[0], c_.DestName) &&
-                   dialog.Type(edits[1], c_.Link) && click("Дальше");
+            step("choosing the drive", !otherDrive || dialog.ChooseDrive(c_.Dest[0])) &&
+                step("opening the folder", dialog.OpenPath(ExtractFilePath(c_.Dest.substr(0, c_.Dest.size() - 1)))) &&
+                step("finding the two edits", edits.size() == 2) &&
+                step("typing the folder's name", dialog.Type(edits[0], c_.DestName)) &&
+                step("typing the shortcut's name", dialog.Type(edits[1], c_.Link)) &&
+                step("pressing Дальше", click("Дальше"));
         } else {
-            done = click("Отмена");
+            step("pressing Отмена", click("Отмена"));
         }
-        if (!done)
-            out_.Unexpected.push_back("the destination dialog could not be answered");
+        if (failed)
+            out_.Unexpected.push_back(AnsiString("the destination dialog could not be answered: ") + failed);
         // Gone, or waiting under the question whether to give up.
         WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window) || program_.Dialog("Запрос"); }, 5000);
     }

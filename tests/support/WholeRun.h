@@ -374,14 +374,21 @@ struct DestinationDialog {
         auto combos = ChildWindowsOfClass(Window, L"ComboBox");
         if (combos.empty())
             return false;
-        PostMessageW(combos.front(), WM_CHAR, WPARAM(tolower(letter)), 1);
         const AnsiString root = AnsiString(1, char(toupper(letter))) + ":";
-        return WaitUntil([&] {
+        auto shown = [&] {
             for (HWND s : ChildWindowsOfClass(Window, L"Static"))
                 if (AnsiUpperCase(WindowTextOf(s)).compare(0, 2, root) == 0)
                     return true;
             return false;
-        }, 10000);
+        };
+        // A letter typed while a busy dialog still fills its list can be
+        // lost: it is typed again until the drive shows.
+        for (int tries = 0; tries < 20; ++tries) {
+            PostMessageW(combos.front(), WM_CHAR, WPARAM(tolower(letter)), 1);
+            if (WaitUntil(shown, 1000))
+                return true;
+        }
+        return false;
     }
     // Opens the folder from the root of its drive, where the dialog starts.
     bool OpenPath(const AnsiString& folder) const
