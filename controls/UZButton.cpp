@@ -279,7 +279,7 @@ void TZButton::DrawItem(const DRAWITEMSTRUCT& request)
         state = mouseInside_ ? tbPushButtonHot : tbPushButtonDefaulted;
     else
         state = tbPushButtonNormal;
-    DrawButton(TStyleServices::Instance().Enabled(), state, request.hDC);
+    DrawButton(TStyleServices::Instance().Enabled(), state, request.hDC, focused);
 }
 
 ZBtnLayout TZButton::CalcButtonLayout(bool styled, TThemedButton state, HDC dc, const RECT& content, POINT offset)
@@ -308,7 +308,7 @@ ZBtnLayout TZButton::CalcButtonLayout(bool styled, TThemedButton state, HDC dc, 
     });
 }
 
-void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc)
+void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc, bool focused)
 {
     RECT client{0, 0, Width(), Height()};
     if (HandleAllocated())
@@ -339,8 +339,13 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc)
         DM_Misc->_ImgLs16x16->Draw(dc, p.x, pressed_ ? p.y + 1 : p.y, imageNo_, dsTransparent, itImage,
                                    state != tbPushButtonDisabled);
     }
-    if (!styled && isFocused_) {
-        InflateRect(&content, -2, -2);
+    // The keyboard's mark in either look (a button with a picture and no
+    // caption, as the month page's arrows, shows nothing else of it); the
+    // plain look marks the default button too.
+    if (focused || (!styled && isFocused_)) {
+        InflateRect(&content, -1, -1);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
         DrawFocusRect(dc, &content);
     }
 }

@@ -97,9 +97,17 @@ void TButton::FocusForEnter()
     if (!HandleAllocated())
         return;
     SetFocus();
-    if (TForm* form = OwningForm(); form && form->DefaultButton && form->DefaultButton != this &&
-                                    form->DefaultButton->HandleAllocated())
-        SendMessageW(form->DefaultButton->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    // Every other push button of the form loses the look, as the dialog
+    // keys take it from all of them: one left behind (the button that was
+    // focused before the form hid) would take Enter from this one.
+    EnumChildWindows(
+        GetAncestor(Handle(), GA_ROOT),
+        [](HWND child, LPARAM self) {
+            if (child != HWND(self) && (SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+                SendMessageW(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            return TRUE;
+        },
+        LPARAM(Handle()));
     SendMessageW(Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
