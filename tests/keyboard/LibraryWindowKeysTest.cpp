@@ -116,14 +116,26 @@ AnsiString FocusName(HWND focus)
     return ClassOf(focus) + " " + IntToStr(GetDlgCtrlID(item));
 }
 
-// Where a control's focus shows, in screen coordinates: on the control
-// (a button's frame, a check box's caption), on the text beside a choice's
-// radio button, on the grid of a month page.
+bool IsPushButton(HWND hwnd)
+{
+    const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return SameText(ClassOf(hwnd), "Button") &&
+           (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW);
+}
+
+// Where a control's focus shows, in screen coordinates: on a push button's
+// face, inside its border (a border that only changes its shade is no
+// mark a person sees), round a check box's caption, on the text beside a
+// choice's radio button, on the grid of a month page.
 RECT MarkArea(HWND focus)
 {
     RECT r;
     GetWindowRect(focus, &r);
     TControl* control = TControl::FromHandle(focus);
+    if (IsPushButton(focus)) {
+        InflateRect(&r, -2, -2);
+        return r;
+    }
     if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
         RECT client;
         GetClientRect(GetParent(focus), &client);
@@ -461,8 +473,9 @@ TEST_P(LibraryWindowKeys, TheFieldEditorKeepsItsOneControlAndEscapeKeepsTheText)
         {"editor-memo-escape", 1, "Перший рядок#другий рядок", "vMemo",
          {K(VK_TAB, "vMemo"), ShiftTab("vMemo"), K(VK_DOWN, "vMemo"), Ends(VK_ESCAPE)},
          "cancelled, Перший рядок#другий рядок"},
-        {"editor-memo-enter", 1, "Перший рядок", "vMemo", {K(VK_END, "vMemo"), K('1', "vMemo"), Ends(VK_RETURN)},
-         "accepted, Перший рядок1"},
+        // Tab types no tab into the memo: there is no other control to go to.
+        {"editor-memo-enter", 1, "Перший рядок", "vMemo",
+         {K(VK_TAB, "vMemo"), K(VK_END, "vMemo"), K('1', "vMemo"), Ends(VK_RETURN)}, "accepted, Перший рядок1"},
     };
     for (const EditorRow& row : rows) {
         KeyRun run(row.Name, Lang(), row.Keys);

@@ -16,7 +16,7 @@
 class KeyScript {
 public:
     using Step = std::function<void()>;
-    explicit KeyScript(UINT intervalMs = 60);
+    explicit KeyScript(UINT intervalMs = 40);
     ~KeyScript();
     KeyScript(const KeyScript&) = delete;
     KeyScript& operator=(const KeyScript&) = delete;
