@@ -101,6 +101,8 @@ AnsiString FocusName(HWND focus)
         return SameText(ClassOf(focus), "Button") && !caption.empty() ? caption : control->Name;
     // A control of a system dialog, by its identifier (the name box is a
     // combo box's edit).
+    if (SameText(ClassOf(focus), "SysListView32"))
+        return "file list";
     HWND item = SameText(ClassOf(GetParent(focus)), "ComboBox") ? GetParent(focus) : focus;
     switch (GetDlgCtrlID(item)) {
     case cmb13:
@@ -109,11 +111,8 @@ AnsiString FocusName(HWND focus)
     case cmb2: return "folder box";
     case IDOK: return "OK button";
     case IDCANCEL: return "Cancel button";
-    default: break;
+    default: return ClassOf(focus) + " " + IntToStr(GetDlgCtrlID(item));
     }
-    if (SameText(ClassOf(focus), "SysListView32"))
-        return "file list";
-    return ClassOf(focus) + " " + IntToStr(GetDlgCtrlID(item));
 }
 
 bool IsPushButton(HWND hwnd)
@@ -260,7 +259,10 @@ private:
         if (last_ && last_->Root == root && last_->Focus != focus && focus && focus != root &&
             last_->Picture.Width == picture.Width && last_->Picture.Height == picture.Height &&
             EqualRect(&last_->RootRect, &rootRect)) {
-            if (IsEditWindow(focus)) {
+            if (SameText(ClassOf(focus), "SysListView32")) {
+                // Wine's file list marks only an item that has the focus, and
+                // none has it before the person chooses one (README).
+            } else if (IsEditWindow(focus)) {
                 GUITHREADINFO info{};
                 info.cbSize = sizeof info;
                 GetGUIThreadInfo(GetCurrentThreadId(), &info);
@@ -640,8 +642,18 @@ TEST_P(LibraryWindowKeys, TheOpenDialogTakesANameTypedAtOnce)
     TComponent owner;
     TQIRSaveOpen so(&owner, temp / "data\\");
     {
+        // The system's dialog, in Wine's tab order (its tool bar and
+        // places are no tab stops there).
         KeyRun run("open-dialog", Lang(),
                    {
+                       K(VK_TAB, "type box"),
+                       K(VK_TAB, "OK button"),
+                       K(VK_TAB, "Cancel button"),
+                       K(VK_TAB, "folder box"),
+                       K(VK_TAB, "file list"),
+                       K(VK_TAB, "name box"),
+                       ShiftTab("file list"),
+                       K(VK_TAB, "name box"),
                        Act(typing("two.txt"), "name box"),
                        Act([] { EXPECT_EQ(NameBoxText(), "two.txt"); }, "name box"),
                        Ends(VK_RETURN),
