@@ -1,5 +1,6 @@
 #include "controls/UZButton.h"
 
+#include "ui/Canvas.h"
 #include "ui/Form.h"
 #include "ui/Gdi.h"
 
@@ -344,9 +345,7 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc, bool focused
     // plain look marks the default button too.
     if (focused || (!styled && isFocused_)) {
         InflateRect(&content, -1, -1);
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
-        DrawFocusRect(dc, &content);
+        TCanvas::DrawFocusMark(dc, content);
     }
 }
 

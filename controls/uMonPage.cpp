@@ -310,9 +310,7 @@ void TXMonthPage::DrawDayIn(const RECT& cell, int day, bool hot)
     if (Focused() && day == WorkDay()) {
         RECT frame = cell;
         InflateRect(&frame, -1, 0);
-        SetTextColor(canvas.Handle(), RGB(0, 0, 0));
-        SetBkColor(canvas.Handle(), RGB(255, 255, 255));
-        DrawFocusRect(canvas.Handle(), &frame);
+        canvas.DrawFocusRect(frame);
     }
 }
 

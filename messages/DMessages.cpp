@@ -412,10 +412,7 @@ void TDMessages::DrawChoiceFocus(TCanvas& canvas, const SMsgChoice& choice, int 
     for (int j = 0; j < choice.LineCount; ++j)
         width = std::max(width, canvas.TextWidth(TextOfLine(choice.Text, choice.Lines, j)));
     RECT mark{left, top, std::min(left + width + 4, ClientWidth() - 1), top + choice.TextHeight + 1};
-    // The usual dotted frame: every other pixel inverted, on either style.
-    SetTextColor(canvas.Handle(), RGB(0, 0, 0));
-    SetBkColor(canvas.Handle(), RGB(255, 255, 255));
-    DrawFocusRect(canvas.Handle(), &mark);
+    canvas.DrawFocusRect(mark);
 }
 
 LRESULT TDMessages::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -6,7 +6,6 @@
 // the focus the newly focused control must look different from a moment
 // before (its focus is visibly marked; an edit shows its caret), and the
 // windows are photographed with their focus in both languages.
-#include "FileDialogDriver.h"
 #include "FileTree.h"
 #include "KeyScript.h"
 #include "MessageWindows.h"
@@ -18,11 +17,9 @@
 #include "controls/QIRSaveOpen.h"
 #include "controls/UXDateCombo.h"
 #include "controls/uMonPage.h"
-#include "rtl/FileStream.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/CheckBox.h"
 #include "ui/MaskEdit.h"
 #include "ui/RadioButton.h"
 
@@ -54,16 +51,9 @@ Press Ends(WORD key) { return {key, {}, "", {}, true}; }
 Press Act(std::function<void()> act, const char* focus) { return {0, {}, focus, std::move(act), false}; }
 Press EndsBy(std::function<void()> act) { return {0, {}, "", std::move(act), true}; }
 
-AnsiString ClassOf(HWND hwnd)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return ToAnsi(name);
-}
-
 bool IsEditWindow(HWND hwnd)
 {
-    const AnsiString cls = ClassOf(hwnd);
+    const AnsiString cls = WindowClass(hwnd);
     return SameText(cls, "Edit") || SameText(cls.substr(0, 8), "RichEdit");
 }
 
@@ -98,12 +88,12 @@ AnsiString FocusName(HWND focus)
         return "text";
     const AnsiString caption = WindowCaption(focus);
     if (control)
-        return SameText(ClassOf(focus), "Button") && !caption.empty() ? caption : control->Name;
+        return SameText(WindowClass(focus), "Button") && !caption.empty() ? caption : control->Name;
     // A control of a system dialog, by its identifier (the name box is a
     // combo box's edit).
-    if (SameText(ClassOf(focus), "SysListView32"))
+    if (SameText(WindowClass(focus), "SysListView32"))
         return "file list";
-    HWND item = SameText(ClassOf(GetParent(focus)), "ComboBox") ? GetParent(focus) : focus;
+    HWND item = SameText(WindowClass(GetParent(focus)), "ComboBox") ? GetParent(focus) : focus;
     switch (GetDlgCtrlID(item)) {
     case cmb13:
     case edt1: return "name box";
@@ -111,14 +101,14 @@ AnsiString FocusName(HWND focus)
     case cmb2: return "folder box";
     case IDOK: return "OK button";
     case IDCANCEL: return "Cancel button";
-    default: return ClassOf(focus) + " " + IntToStr(GetDlgCtrlID(item));
+    default: return WindowClass(focus) + " " + IntToStr(GetDlgCtrlID(item));
     }
 }
 
 bool IsPushButton(HWND hwnd)
 {
     const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
-    return SameText(ClassOf(hwnd), "Button") &&
+    return SameText(WindowClass(hwnd), "Button") &&
            (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW);
 }
 
@@ -152,6 +142,8 @@ RECT MarkArea(HWND focus)
 
 int DifferentPixels(const WindowPixels& a, const WindowPixels& b, RECT area)
 {
+    if (a.Width != b.Width || a.Height != b.Height)
+        return a.Width * a.Height;
     int n = 0;
     for (int y = std::max(0, int(area.top)); y < std::min(a.Height, int(area.bottom)); ++y)
         for (int x = std::max(0, int(area.left)); x < std::min(a.Width, int(area.right)); ++x)
@@ -186,15 +178,17 @@ AnsiString KeyText(const Press& p)
 // and checks after each where the focus is and that it shows.
 class KeyRun {
 public:
-    KeyRun(AnsiString row, ELang lang, std::vector<Press> keys) : row_(std::move(row)), lang_(lang)
+    // `opening`: the control that has the focus when the window opens.
+    KeyRun(AnsiString row, ELang lang, const AnsiString& opening, std::vector<Press> keys)
+        : row_(std::move(row)), lang_(lang)
     {
         // The first look waits until the window is up.
         script_.Until([] {
             HWND root = GetAncestor(KeyTarget(), GA_ROOT);
             auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root));
-            return root && IsWindowVisible(root) && ((form && form->IsModal()) || ClassOf(root) == "#32770");
+            return root && IsWindowVisible(root) && ((form && form->IsModal()) || WindowClass(root) == "#32770");
         });
-        AnsiString expected = "(the window opens)";
+        AnsiString expected = opening;
         AnsiString where = "on opening";
         for (size_t i = 0; i <= keys.size(); ++i) {
             const bool last = i == keys.size();
@@ -237,8 +231,6 @@ public:
             return false;
         }, 15000);
     }
-    // The first focus of the window is checked by the first step.
-    void ExpectOpeningFocus(const AnsiString& focus) { opening_ = focus; }
     bool Finish() { return script_.Finish(30000); }
 
 private:
@@ -249,31 +241,17 @@ private:
         const AnsiString name = FocusName(focus);
         if (!window_)
             window_ = root;
-        const AnsiString want = expected == "(the window opens)" ? opening_ : expected;
-        EXPECT_EQ(name, want) << row_ << " (" << LangName(lang_) << ") " << where;
+        EXPECT_EQ(name, expected) << row_ << " (" << LangName(lang_) << ") " << where;
         if (!root)
             return;
         WindowPixels picture = CaptureWindow(root);
         RECT rootRect;
         GetWindowRect(root, &rootRect);
+        // A move of the focus within the window: the control it went to
+        // must now look different.
         if (last_ && last_->Root == root && last_->Focus != focus && focus && focus != root &&
-            last_->Picture.Width == picture.Width && last_->Picture.Height == picture.Height &&
-            EqualRect(&last_->RootRect, &rootRect)) {
-            if (SameText(ClassOf(focus), "SysListView32")) {
-                // Wine's file list marks only an item that has the focus, and
-                // none has it before the person chooses one (README).
-            } else if (IsEditWindow(focus)) {
-                GUITHREADINFO info{};
-                info.cbSize = sizeof info;
-                GetGUIThreadInfo(GetCurrentThreadId(), &info);
-                EXPECT_EQ(info.hwndCaret, focus) << row_ << ": " << name << " shows no caret " << where;
-            } else {
-                RECT area = MarkArea(focus);
-                OffsetRect(&area, -rootRect.left, -rootRect.top);
-                EXPECT_GT(DifferentPixels(last_->Picture, picture, area), 3)
-                    << row_ << " (" << LangName(lang_) << "): the focus on " << name << " does not show " << where;
-            }
-        }
+            EqualRect(&last_->RootRect, &rootRect))
+            ExpectFocusShows(focus, name, where, last_->Picture, picture, rootRect);
         if (pictured_.insert(name).second) {
             AnsiString file = "keys-" + row_ + "-" + LangName(lang_) + "-" + name;
             for (char& c : file)
@@ -284,6 +262,24 @@ private:
         last_ = Seen{root, focus, rootRect, std::move(picture)};
     }
 
+    void ExpectFocusShows(HWND focus, const AnsiString& name, const AnsiString& where, const WindowPixels& before,
+                          const WindowPixels& after, const RECT& rootRect)
+    {
+        if (SameText(WindowClass(focus), "SysListView32"))
+            return; // Wine's file list marks only an item that has the focus, and none has it yet (README)
+        if (IsEditWindow(focus)) {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            GetGUIThreadInfo(GetCurrentThreadId(), &info);
+            EXPECT_EQ(info.hwndCaret, focus) << row_ << ": " << name << " shows no caret " << where;
+            return;
+        }
+        RECT area = MarkArea(focus);
+        OffsetRect(&area, -rootRect.left, -rootRect.top);
+        EXPECT_GT(DifferentPixels(before, after, area), 3)
+            << row_ << " (" << LangName(lang_) << "): the focus on " << name << " does not show " << where;
+    }
+
     struct Seen {
         HWND Root;
         HWND Focus;
@@ -292,19 +288,12 @@ private:
     };
     AnsiString row_;
     ELang lang_;
-    AnsiString opening_;
     HWND window_ = nullptr; // the row's window, as it first showed
     KeyScript script_;
     std::optional<Seen> last_;
     std::set<AnsiString> pictured_;
     bool ended_ = false;
 };
-
-void WriteFile(const AnsiString& path, const AnsiString& bytes)
-{
-    TFileStream file(path, fmCreate);
-    file.WriteBuffer(bytes.data(), bytes.size());
-}
 
 // Errors the framework caught at its callback barriers (a date out of
 // range raised inside a click), instead of an error box.
@@ -376,8 +365,7 @@ TEST_P(LibraryWindowKeys, EveryMessageBoxKindInBothStyles)
     for (bool normal : {true, false})
         for (const BoxRow& row : BoxRows()) {
             const AnsiString name = AnsiString("msgbox-") + row.Name + (normal ? "" : "-alarm");
-            KeyRun run(name, Lang(), row.Keys);
-            run.ExpectOpeningFocus(row.Opening);
+            KeyRun run(name, Lang(), row.Opening, row.Keys);
             std::vector<AnsiString> choices;
             if (row.Kind == 6)
                 choices = {"Перший варіант", "Другий варіант, довший за перший", "Третій"};
@@ -393,15 +381,15 @@ TEST_P(LibraryWindowKeys, EveryMessageBoxKindInBothStyles)
 TEST_P(LibraryWindowKeys, TheProtocolViewerFromItsBoxAndBack)
 {
     TempFolder dir;
+    WriteFileTree(dir.Path(), {{"errors.txt", "Помилка в рядку 12\r\nСума не збігається\r\n"},
+                               {"warnings.txt", "Неточність: округлення\r\n"}});
     const AnsiString errors = dir / "errors.txt", warnings = dir / "warnings.txt";
-    WriteFile(errors, "Помилка в рядку 12\r\nСума не збігається\r\n");
-    WriteFile(warnings, "Неточність: округлення\r\n");
     const std::vector<AnsiString> errorLines{"Помилка в рядку 12", "Сума не збігається"};
     const std::vector<AnsiString> warningLines{"Неточність: округлення"};
     auto shows = [](std::vector<AnsiString> lines) {
         return [lines] { EXPECT_EQ(ViewerLines(), lines); };
     };
-    KeyRun run("viewer", Lang(),
+    KeyRun run("viewer", Lang(), "&Вихід",
                {
                    K(VK_TAB, "&Перегляд"),
                    K(VK_RETURN, "text"), // the viewer opens on the errors, the text in focus
@@ -440,7 +428,6 @@ TEST_P(LibraryWindowKeys, TheProtocolViewerFromItsBoxAndBack)
                    K(VK_ESCAPE, "&Вихід"),
                    Ends(VK_ESCAPE),
                });
-    run.ExpectOpeningFocus("&Вихід");
     const AnsiString answer = AnswerOfMessageBox(
         0, true, Lang() == elg_Ukr ? "Під час роботи були помилки" : "Во время работы были ошибки", {}, errors, warnings);
     EXPECT_TRUE(run.Finish());
@@ -480,8 +467,7 @@ TEST_P(LibraryWindowKeys, TheFieldEditorKeepsItsOneControlAndEscapeKeepsTheText)
          {K(VK_TAB, "vMemo"), K(VK_END, "vMemo"), K('1', "vMemo"), Ends(VK_RETURN)}, "accepted, Перший рядок1"},
     };
     for (const EditorRow& row : rows) {
-        KeyRun run(row.Name, Lang(), row.Keys);
-        run.ExpectOpeningFocus(row.Opening);
+        KeyRun run(row.Name, Lang(), row.Opening, row.Keys);
         POINT topLeft{20, 30};
         ClientToScreen(cells.Handle(), &topLeft);
         const POINT bottomRight{topLeft.x + 220, topLeft.y + (row.Type == 1 ? 60 : 24)};
@@ -527,7 +513,7 @@ TEST_P(LibraryWindowKeys, TheMonthPageTabsThroughItsArrowsAndStepsFromAnyDateWit
     auto shown = [&page](const char* month) {
         return [&page, month] { EXPECT_EQ(FormatDateTime("mm.yyyy", EncodeDate(page.ShowYear(), page.ShowMonth(), 1)), month); };
     };
-    KeyRun run("month-page", Lang(),
+    KeyRun run("month-page", Lang(), "page",
                {
                    K(VK_TAB, "left arrow"),
                    K(VK_TAB, "right arrow"),
@@ -554,7 +540,6 @@ TEST_P(LibraryWindowKeys, TheMonthPageTabsThroughItsArrowsAndStepsFromAnyDateWit
                    K(VK_ESCAPE, "page"), // from an arrow back to the days
                    EndsBy([&form] { form.ModalResult = mrOk; }),
                });
-    run.ExpectOpeningFocus("page");
     page.WDate(EncodeDate(2025, 3, 15));
     form.ShowModal();
     EXPECT_TRUE(run.Finish());
@@ -579,7 +564,7 @@ TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
     auto field = [&combo](const char* dmy) {
         return [&combo, dmy] { EXPECT_EQ(combo.RsSelDate(), dmy); };
     };
-    KeyRun run("date-combo", Lang(),
+    KeyRun run("date-combo", Lang(), "date field",
                {
                    // The drop-down button is no tab stop, as in a Windows
                    // date field: Enter in the field opens the calendar.
@@ -610,7 +595,6 @@ TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
                    ShiftTab("Готово"),
                    Ends(VK_RETURN),
                });
-    run.ExpectOpeningFocus("date field");
     const int result = form.ShowModal();
     EXPECT_TRUE(run.Finish());
     EXPECT_EQ(result, mrOk);
@@ -644,7 +628,7 @@ TEST_P(LibraryWindowKeys, TheOpenDialogTakesANameTypedAtOnce)
     {
         // The system's dialog, in Wine's tab order (its tool bar and
         // places are no tab stops there).
-        KeyRun run("open-dialog", Lang(),
+        KeyRun run("open-dialog", Lang(), "name box",
                    {
                        K(VK_TAB, "type box"),
                        K(VK_TAB, "OK button"),
@@ -658,14 +642,12 @@ TEST_P(LibraryWindowKeys, TheOpenDialogTakesANameTypedAtOnce)
                        Act([] { EXPECT_EQ(NameBoxText(), "two.txt"); }, "name box"),
                        Ends(VK_RETURN),
                    });
-        run.ExpectOpeningFocus("name box");
         EXPECT_TRUE(so.OpenDialog("Тексти (*.txt)|*.txt"));
         EXPECT_TRUE(run.Finish());
     }
     EXPECT_TRUE(SameText(so.GetOpenFileNameA(), temp / "data\\two.txt")) << so.GetOpenFileNameA();
     {
-        KeyRun run("save-dialog", Lang(), {Ends(VK_ESCAPE)});
-        run.ExpectOpeningFocus("name box");
+        KeyRun run("save-dialog", Lang(), "name box", {Ends(VK_ESCAPE)});
         EXPECT_FALSE(so.SaveDialog("", "rep"));
         EXPECT_TRUE(run.Finish());
     }

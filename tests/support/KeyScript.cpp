@@ -2,7 +2,6 @@
 
 #include "WindowDriver.h"
 
-#include <cstring>
 #include <utility>
 
 HWND KeyTarget()
@@ -27,13 +26,7 @@ void KeyScript::Press(WORD vk, TShiftState mods)
     Release();
     GetKeyboardState(savedState_);
     BYTE held[256];
-    memcpy(held, savedState_, sizeof held);
-    if (mods.Contains(ssShift))
-        held[VK_SHIFT] = 0x80;
-    if (mods.Contains(ssCtrl))
-        held[VK_CONTROL] = 0x80;
-    if (mods.Contains(ssAlt))
-        held[VK_MENU] = 0x80;
+    HoldModifiers(savedState_, mods, held);
     SetKeyboardState(held);
     releasePending_ = true;
     const HWND target = KeyTarget();
