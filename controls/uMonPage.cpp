@@ -25,6 +25,14 @@ namespace {
 
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2222;
+constexpr int kArrowWidth = 22;
+constexpr int kArrowHeight = 18;
+constexpr UINT kCentred = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX;
+// The texts that size a day cell and the title.
+const char* const kCellTemplate = "ЩЙ";
+const char* const kTitleTemplate = "ЩЙоктября 9999 г";
+
+int LangRow() { return IFaceLang == elg_Ukr ? 0 : 1; }
 
 // A date within the years the page shows. The date the arrows and the keys
 // step from goes through here: Escape leaves the date a program gave to
@@ -35,14 +43,6 @@ TDateTime WithinPageYears(TDateTime date)
     static const TDateTime first = EncodeDate(kFirstYear, 1, 1), last = EncodeDate(kLastYear, 12, 31);
     return std::clamp(date, first, last);
 }
-constexpr int kArrowWidth = 22;
-constexpr int kArrowHeight = 18;
-constexpr UINT kCentred = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX;
-// The texts that size a day cell and the title.
-const char* const kCellTemplate = "ЩЙ";
-const char* const kTitleTemplate = "ЩЙоктября 9999 г";
-
-int LangRow() { return IFaceLang == elg_Ukr ? 0 : 1; }
 
 int RectWidth(const RECT& r) { return r.right - r.left; }
 int RectHeight(const RECT& r) { return r.bottom - r.top; }
