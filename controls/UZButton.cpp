@@ -344,7 +344,7 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc, bool focused
     // caption, as the month page's arrows, shows nothing else of it); the
     // plain look marks the default button too.
     if (focused || (!styled && isFocused_)) {
-        InflateRect(&content, -1, -1);
+        InflateRect(&content, -2, -2);
         TCanvas::DrawFocusMark(dc, content);
     }
 }
