@@ -384,8 +384,10 @@ void TQIRSaveOpen::ShowFix(TOpenDialog* dialog, const AnsiString& folder, bool& 
         if (spec[0] && SameText(ToAnsi(spec), path)) {
             SendMessageW(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
             // The box shows the name the dialog was given again, not the
-            // folder typed for the move.
+            // folder typed for the move, and has the keyboard back from the
+            // pressed button: a name typed at once goes into it.
             SendMessageW(window, CDM_SETCONTROLTEXT, FileNameBox(window), LPARAM(ToWide(dialog->FileName).c_str()));
+            SendMessageW(window, WM_NEXTDLGCTL, WPARAM(GetDlgItem(window, FileNameBox(window))), TRUE);
         }
     }
     done = true;

@@ -1,5 +1,6 @@
 #include "controls/UZButton.h"
 
+#include "ui/Canvas.h"
 #include "ui/Form.h"
 #include "ui/Gdi.h"
 
@@ -279,7 +280,7 @@ void TZButton::DrawItem(const DRAWITEMSTRUCT& request)
         state = mouseInside_ ? tbPushButtonHot : tbPushButtonDefaulted;
     else
         state = tbPushButtonNormal;
-    DrawButton(TStyleServices::Instance().Enabled(), state, request.hDC);
+    DrawButton(TStyleServices::Instance().Enabled(), state, request.hDC, focused);
 }
 
 ZBtnLayout TZButton::CalcButtonLayout(bool styled, TThemedButton state, HDC dc, const RECT& content, POINT offset)
@@ -308,7 +309,7 @@ ZBtnLayout TZButton::CalcButtonLayout(bool styled, TThemedButton state, HDC dc, 
     });
 }
 
-void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc)
+void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc, bool focused)
 {
     RECT client{0, 0, Width(), Height()};
     if (HandleAllocated())
@@ -339,9 +340,12 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc)
         DM_Misc->_ImgLs16x16->Draw(dc, p.x, pressed_ ? p.y + 1 : p.y, imageNo_, dsTransparent, itImage,
                                    state != tbPushButtonDisabled);
     }
-    if (!styled && isFocused_) {
+    // The keyboard's mark in either look (a button with a picture and no
+    // caption, as the month page's arrows, shows nothing else of it); the
+    // plain look marks the default button too.
+    if (focused || (!styled && isFocused_)) {
         InflateRect(&content, -2, -2);
-        DrawFocusRect(dc, &content);
+        TCanvas::DrawFocusMark(dc, content);
     }
 }
 

@@ -120,7 +120,7 @@ protected:
 private:
     void SetDrawStyle();
     void DrawItem(const DRAWITEMSTRUCT& request);
-    void DrawButton(bool styled, TThemedButton state, HDC dc);
+    void DrawButton(bool styled, TThemedButton state, HDC dc, bool focused);
     ZBtnLayout CalcButtonLayout(bool styled, TThemedButton state, HDC dc, const RECT& content, POINT offset);
     void EnabledChanged(bool enabled);
 

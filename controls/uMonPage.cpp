@@ -34,6 +34,16 @@ const char* const kTitleTemplate = "ЩЙоктября 9999 г";
 
 int LangRow() { return IFaceLang == elg_Ukr ? 0 : 1; }
 
+// A date within the years the page shows. The date the arrows and the keys
+// step from goes through here: Escape leaves the date a program gave to
+// Date in FDate, whatever its year, and a step from 01.01.0001 or
+// 31.12.9999 would leave the calendar's years.
+TDateTime WithinPageYears(TDateTime date)
+{
+    static const TDateTime first = EncodeDate(kFirstYear, 1, 1), last = EncodeDate(kLastYear, 12, 31);
+    return std::clamp(date, first, last);
+}
+
 int RectWidth(const RECT& r) { return r.right - r.left; }
 int RectHeight(const RECT& r) { return r.bottom - r.top; }
 
@@ -296,6 +306,20 @@ void TXMonthPage::DrawDayIn(const RECT& cell, int day, bool hot)
         DrawTodayLine(cell);
     RECT text = cell;
     canvas.DrawText(IntToStr(day), text, kCentred);
+    // While the page has the keyboard, the day the keys move from is framed.
+    if (Focused() && day == WorkDay()) {
+        RECT frame = cell;
+        InflateRect(&frame, -1, 0);
+        canvas.DrawFocusRect(frame);
+    }
+}
+
+LRESULT TXMonthPage::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = TCustomControl::WndProc(msg, wParam, lParam);
+    if ((msg == WM_SETFOCUS || msg == WM_KILLFOCUS) && FInitDone)
+        DrawDay(WorkDay(), WorkDay() == FHotDay);
+    return result;
 }
 
 void TXMonthPage::DrawDay(int day, bool hot)
@@ -395,8 +419,7 @@ void TXMonthPage::DateShift(int days)
 {
     Init();
     // The range's ends hold: the selection never wraps to the other end.
-    static const TDateTime first = EncodeDate(kFirstYear, 1, 1), last = EncodeDate(kLastYear, 12, 31);
-    FDate = std::clamp(EncodeDate(FShowYear, FShowMonth, WorkDay()) + days, first, last);
+    FDate = WithinPageYears(EncodeDate(FShowYear, FShowMonth, WorkDay()) + days);
     SelectAndShow(FDate);
 }
 
@@ -466,13 +489,14 @@ LRESULT TXMonthPage::WMGetDlgCode(const MSG*)
     return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS | DLGC_BUTTON;
 }
 
-void TXMonthPage::KeyDown(WORD& key, TShiftState)
+void TXMonthPage::KeyDown(WORD& key, TShiftState shift)
 {
     Init();
     switch (key) {
     case VK_TAB:
-        if (FBtnLeft)
-            FBtnLeft->SetFocus();
+        // Shift+Tab goes back round the page's tab order: to the right arrow.
+        if (TZButton* arrow = shift.Contains(ssShift) ? FBtnRight : FBtnLeft)
+            arrow->SetFocus();
         break;
     case VK_RETURN:
         DoSelect(true);
@@ -509,19 +533,16 @@ void TXMonthPage::KeyDown(WORD& key, TShiftState)
     }
 }
 
-void TXMonthPage::LMonClick(TControl&)
+void TXMonthPage::StepMonths(int months)
 {
-    FDate = IncMonth(FDate, -1);
+    FDate = IncMonth(WithinPageYears(FDate), months);
     const DateParts p = DecodeDateTime(FDate);
     SetDate(p.Year, p.Month, 0);
 }
 
-void TXMonthPage::RMonClick(TControl&)
-{
-    FDate = IncMonth(FDate, 1);
-    const DateParts p = DecodeDateTime(FDate);
-    SetDate(p.Year, p.Month, 0);
-}
+void TXMonthPage::LMonClick(TControl&) { StepMonths(-1); }
+
+void TXMonthPage::RMonClick(TControl&) { StepMonths(1); }
 
 void TXMonthPage::ButtonKeyDown(TControl&, WORD& key, TShiftState)
 {

@@ -9,8 +9,10 @@
 // line shows today's month, the month's name opens a menu of months, the
 // year opens a list of years), with the arrows of the title and with the
 // keyboard (arrows move the selection, Space and Enter report it, Esc
-// reports the date given to the page). A report goes to OnSelectDate; the
-// page then hides itself, or closes its form when it is a drop-down's.
+// reports the date given to the page; Tab goes to the left arrow, Shift+Tab
+// to the right one). A report goes to OnSelectDate; the page then hides
+// itself, or closes its form when it is a drop-down's. While the page has
+// the keyboard, a dotted frame marks the day the keys move from.
 #include "controls/UZButton.h"
 #include "rtl/DateTime.h"
 #include "ui/ComboBox.h"
@@ -113,6 +115,8 @@ protected:
     bool DoMouseWheel(TShiftState shift, int delta, POINT mousePos) override { return true; }
     void KeyDown(WORD& key, TShiftState shift) override;
     LRESULT WMGetDlgCode(const MSG* msg) override;
+    // The focus mark follows the keyboard in and out.
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     void DrawHead();
     void DrawBody();
@@ -134,6 +138,8 @@ private:
     int ListYear() const;
     // Selects the date and shows its month.
     void SelectAndShow(TDateTime date);
+    // The arrow buttons: the shown month moves by months from FDate.
+    void StepMonths(int months);
     // The selected day, or the shown one when none, within the shown month.
     int WorkDay() const;
 

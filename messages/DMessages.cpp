@@ -328,7 +328,10 @@ void TDMessages::FormShow()
             up(view);
         }
     }
+    // The first button has the focus and is the one Enter presses wherever
+    // the focus is not on another button (the check box, the choices).
     ActiveControl = FirstButton();
+    DefaultButton = FirstButton();
     Invalidate();
 }
 
@@ -362,6 +365,9 @@ TRadioButton* TDMessages::CreateChoiceRadio(int index)
     auto& radio = Make<TRadioButton>(*this, {.Control = {.Parent = this, .Left = LeftMargin(), .Width = side, .Height = side},
                                              .Checked = index == 0, .Tag = index});
     radio.OnClick = [this](TControl& sender) { ChoiceRadioClick(sender); };
+    // The radio button has no caption to carry the focus mark: the box
+    // draws it round the choice's text.
+    radio.OnEnter = radio.OnExit = [this](TControl&) { Invalidate(); };
     return &radio;
 }
 
@@ -393,9 +399,20 @@ void TDMessages::PaintChoices(TCanvas& canvas, int top)
             choice->Radio->SetTop(y + (choice->TextHeight - choice->Radio->Height()) / 2);
         const RECT cell{LeftMargin() + choice->Radio->Width(), y, ClientWidth() - 3, y + BlockHeight};
         CellOutText(choice->Text, cell, &canvas, 0, 1, choice->LineCount, BlockHeight, choice->Lines);
+        if (choice->Radio->Focused())
+            DrawChoiceFocus(canvas, *choice, cell.left, y);
         y += choice->TextHeight + ChoiceGap;
     }
     choicesPlaced_ = true;
+}
+
+void TDMessages::DrawChoiceFocus(TCanvas& canvas, const SMsgChoice& choice, int left, int top)
+{
+    int width = 0;
+    for (int j = 0; j < choice.LineCount; ++j)
+        width = std::max(width, canvas.TextWidth(TextOfLine(choice.Text, choice.Lines, j)));
+    RECT mark{left, top, std::min(left + width + 4, ClientWidth() - 1), top + choice.TextHeight + 1};
+    canvas.DrawFocusRect(mark);
 }
 
 LRESULT TDMessages::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)

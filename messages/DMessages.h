@@ -109,6 +109,8 @@ private:
     int LayoutChoices(TCanvas& canvas);
     void PaintChoices(TCanvas& canvas, int top);
     TRadioButton* CreateChoiceRadio(int index);
+    // The focus mark of a choice: a dotted frame round its text.
+    void DrawChoiceFocus(TCanvas& canvas, const SMsgChoice& choice, int left, int top);
     // Ends the modal state with the cancel result.
     void CloseBox();
     bool choicesPlaced_ = false;

@@ -66,6 +66,10 @@ TViewPrt::TViewPrt(TComponent* owner) : TForm(owner, {.Name = "ViewPrt", .Captio
     kWar->SetCaption("Неточності");
     kErr->SetCaption("Помилки");
     kExit->SetCaption("Вихід");
+    // The keyboard starts in the text, where the arrows and the page keys
+    // read it; Escape leaves as "Вихід" does.
+    ActiveControl = LTxt;
+    kExit->SetCancel(true);
     // Nothing in the library prints: a button that did nothing would mislead.
     Button1->SetVisible(bool(PrintPrt));
     FinishCreate();

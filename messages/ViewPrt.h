@@ -2,7 +2,9 @@
 // The protocol viewer: a protocol file (errors or warnings, 8-bit text in
 // code page 1251) shown read-only under a title line, with buttons to
 // switch between the errors file and the warnings file, to print and to
-// leave. The message box opens it from its view button.
+// leave. The message box opens it from its view button. It opens with the
+// keyboard in the text; Tab goes on through the buttons in their order,
+// Enter presses the focused one, Escape leaves as "Вихід" does.
 #include "rtl/AnsiString.h"
 #include "ui/Form.h"
 

@@ -79,3 +79,15 @@ void TCanvas::Ellipse(const RECT& rect)
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) { bitmap.DrawTo(dc_, x, y); }
+
+void TCanvas::DrawFocusMark(HDC dc, const RECT& rect)
+{
+    // Every other pixel inverted, on any background: the frame's pattern
+    // takes the DC's text and background colours, so they are set to the
+    // ones that invert.
+    const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+    ::DrawFocusRect(dc, &rect);
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+}

@@ -46,6 +46,9 @@ public:
     void Ellipse(const RECT& rect);
     // Draws with the bitmap's transparent colour left out when it is transparent.
     void Draw(int x, int y, const TBitmap& bitmap);
+    // The keyboard focus's dotted frame. Drawing it again takes it away.
+    void DrawFocusRect(const RECT& rect) { DrawFocusMark(dc_, rect); }
+    static void DrawFocusMark(HDC dc, const RECT& rect);
 
 private:
     void SelectFont();

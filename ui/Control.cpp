@@ -517,6 +517,10 @@ LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_CHAR && OnKeyPress && !RunKeyPress(OnKeyPress, *this, wParam))
         return 0;
     LRESULT result = WndProc(msg, wParam, lParam);
+    if (msg == WM_SETFOCUS && OnEnter)
+        OnEnter(*this);
+    if (msg == WM_KILLFOCUS && OnExit)
+        OnExit(*this);
     if (msg == WM_GETDLGCODE && lParam && TakesDialogKeys() &&
         DialogKeyUnclaimed(*this, *reinterpret_cast<const MSG*>(lParam), result))
         result |= DLGC_WANTMESSAGE;
@@ -554,6 +558,21 @@ LRESULT TControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         if (ownClass_)
             Realign();
+        break;
+    case WM_CLOSE:
+        // An edit of several lines asks its parent to close on Escape, as a
+        // dialog's child: inside a container that is its form's cancel, never
+        // the end of the container and of what it holds.
+        if (ownClass_ && parent_) {
+            SendMessageW(GetAncestor(hwnd_, GA_ROOT), WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        }
+        break;
+    case WM_NEXTDLGCTL:
+        // The same edit asks its parent for the next control on Tab: the
+        // form moves the focus.
+        if (ownClass_ && parent_)
+            return SendMessageW(GetAncestor(hwnd_, GA_ROOT), msg, wParam, lParam);
         break;
     case WM_ERASEBKGND:
         if (ownClass_) {

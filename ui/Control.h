@@ -118,6 +118,9 @@ public:
     TNotifyEvent OnClick;
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
+    // The control has taken (lost) the keyboard focus.
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
 
     // Reflected notice from the parent; true when handled (result set).
     virtual bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -215,6 +215,18 @@ void TForm::FocusActiveControl()
         ActiveControl->SetFocus();
 }
 
+void TForm::FocusDialogControl(HWND control)
+{
+    if (auto* button = dynamic_cast<TButton*>(TControl::FromHandle(control))) {
+        button->FocusForEnter();
+        return;
+    }
+    // An edit reached by Tab has its text selected, as in a dialog.
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(control, EM_SETSEL, 0, -1);
+    ::SetFocus(control);
+}
+
 void TForm::Hide() { SetVisible(false); }
 
 bool TForm::CloseQuery()
@@ -383,6 +395,14 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DEVICECHANGE:
         ForwardDeviceChange(*this, wParam, lParam);
         return TRUE;
+    case WM_NEXTDLGCTL: {
+        // As a dialog answers it: the control named, or the next (previous)
+        // one in tab order from the focus.
+        const HWND next = LOWORD(lParam) ? HWND(wParam) : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+        if (next && IsChild(Handle(), next))
+            FocusDialogControl(next);
+        return 0;
+    }
     case DM_GETDEFID:
         if (DefaultButton && DefaultButton->HandleAllocated())
             return MAKELRESULT(GetDlgCtrlID(DefaultButton->Handle()), DC_HASDEFID);

@@ -101,6 +101,8 @@ private:
     POINT InitialPosition(int width, int height) const;
     void ApplyWindowState();
     void FocusActiveControl();
+    // Gives a control the focus as the dialog keys do.
+    void FocusDialogControl(HWND control);
     bool CloseQuery();
     int clientWidth_ = 0, clientHeight_ = 0;
     bool modal_ = false;

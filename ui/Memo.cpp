@@ -23,6 +23,16 @@ void TCustomMemo::CreateWnd()
         SendMessageW(Handle(), EM_LIMITTEXT, 0, 0);
 }
 
+LRESULT TCustomMemo::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        if (const HWND form = GetAncestor(Handle(), GA_ROOT); form && form != Handle())
+            SendMessageW(form, WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    }
+    return TEdit::WndProc(msg, wParam, lParam);
+}
+
 TStringList TCustomMemo::Lines() const
 {
     TStringList lines;

@@ -2,7 +2,8 @@
 // A field of several lines: an edit window that breaks its lines at CR LF
 // and, with WordWrap, wraps them at its width (a soft wrap adds nothing to
 // the text). It is an edit in every other way: text, selection, change and
-// double-click events.
+// double-click events. Escape in it is its form's cancel, as in any other
+// control of the form (the edit window itself would close its parent).
 #include "rtl/StringList.h"
 #include "ui/Edit.h"
 
@@ -42,6 +43,7 @@ public:
 protected:
     void FillCreateParams(CreateParamsW& p) override;
     void CreateWnd() override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Recreate();
 
 private:

@@ -1,7 +1,10 @@
 #pragma once
-// A radio button built in code. Clicking it checks it, unchecks the radio
-// buttons beside it on the same parent and fires OnClick. Tag carries a
-// number for the handler (which of several choices it is).
+// A radio button built in code. The radio buttons of one parent are one
+// group: clicking one checks it, unchecks the others and fires OnClick;
+// the arrow keys move the focus through the group, round from the last to
+// the first, and check the radio button they reach as a click does. Tab
+// stops only at the checked one. Tag carries a number for the handler
+// (which of several choices it is).
 #include "ui/CheckableButton.h"
 
 struct TRadioButtonArgs {
@@ -23,5 +26,11 @@ public:
 
 protected:
     void FillCreateParams(CreateParamsW& p) override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void Clicked() override { SetChecked(true); }
+
+private:
+    // The next (or previous) radio button of the group that can take the
+    // focus, round the group; this one when there is none.
+    TRadioButton* Neighbour(bool forward);
 };

@@ -9,7 +9,7 @@ void TRichEdit::FillCreateParams(CreateParamsW& p)
     (void)library;
     TCustomMemo::FillCreateParams(p);
     p.ClassName = RICHEDIT_CLASSW;
-    p.Style |= ES_NOHIDESEL;
+    p.Style |= ES_NOHIDESEL | ES_SAVESEL;
 }
 
 void TRichEdit::CreateWnd()

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-AnsiString ClassOf(HWND hwnd)
+AnsiString WindowClass(HWND hwnd)
 {
     wchar_t name[64] = {};
     GetClassNameW(hwnd, name, 64);
     return ToAnsi(name);
 }
+
+namespace {
 
 AnsiString TextOf(HWND hwnd)
 {
@@ -46,7 +46,7 @@ std::vector<AnsiString> VisibleButtons(HWND dialog)
     std::vector<std::pair<int, AnsiString>> found;
     for (HWND child : ChildWindows(dialog)) {
         const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
-        if (!SameText(ClassOf(child), "Button") || !IsWindowVisible(child) ||
+        if (!SameText(WindowClass(child), "Button") || !IsWindowVisible(child) ||
             (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON))
             continue;
         RECT r;
@@ -100,7 +100,7 @@ SeenDialog ReadDialog(HWND dialog)
     GetClientRect(dialog, &seen.ClientRect);
     std::vector<std::pair<int, AnsiString>> buttons;
     for (HWND child : ChildWindows(dialog)) {
-        AnsiString cls = ClassOf(child);
+        AnsiString cls = WindowClass(child);
         if (SameText(cls, "Button")) {
             RECT r;
             GetWindowRect(child, &r);
@@ -128,7 +128,7 @@ SeenDialog ReadDialog(HWND dialog)
 HWND FindButton(HWND dialog, const AnsiString& caption)
 {
     for (HWND child : ChildWindows(dialog))
-        if (SameText(ClassOf(child), "Button") && TextOf(child) == caption)
+        if (SameText(WindowClass(child), "Button") && TextOf(child) == caption)
             return child;
     return nullptr;
 }
@@ -151,17 +151,22 @@ void PressKey(HWND dialog, WORD vk)
     PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
 }
 
-void PressKeyHeld(HWND target, WORD vk, TShiftState mods)
+void HoldModifiers(const BYTE state[256], TShiftState mods, BYTE held[256])
 {
-    BYTE state[256], held[256];
-    GetKeyboardState(state);
-    memcpy(held, state, sizeof held);
+    memcpy(held, state, 256);
     if (mods.Contains(ssCtrl))
         held[VK_CONTROL] = 0x80;
     if (mods.Contains(ssShift))
         held[VK_SHIFT] = 0x80;
     if (mods.Contains(ssAlt))
         held[VK_MENU] = 0x80;
+}
+
+void PressKeyHeld(HWND target, WORD vk, TShiftState mods)
+{
+    BYTE state[256], held[256];
+    GetKeyboardState(state);
+    HoldModifiers(state, mods, held);
     SetKeyboardState(held);
     PostMessageW(target, WM_KEYDOWN, vk, 1);
     PostMessageW(target, WM_KEYUP, vk, 0xC0000001);

@@ -34,11 +34,15 @@ std::vector<HWND> ChildWindows(HWND parent);
 // The push buttons a person sees (on panels too), left to right.
 std::vector<AnsiString> VisibleButtons(HWND dialog);
 AnsiString WindowCaption(HWND hwnd);
+// The window's class name ("Button", "Edit", "#32770").
+AnsiString WindowClass(HWND hwnd);
 HWND FindButton(HWND dialog, const AnsiString& caption);
 // Clicks the button with this caption (BM_CLICK); false when there is none.
 bool ClickButton(HWND dialog, const AnsiString& caption);
 // Posts a key to the focused control of the dialog, as the keyboard would.
 void PressKey(HWND dialog, WORD vk);
+// A key state (GetKeyboardState's) with the modifiers of mods held too.
+void HoldModifiers(const BYTE state[256], TShiftState mods, BYTE held[256]);
 // Posts a key down and up to the window with the modifiers of mods held
 // (Shift, Ctrl, Alt in the thread's key state) and handles it here, so
 // that the window reads the modifiers while it handles the key.

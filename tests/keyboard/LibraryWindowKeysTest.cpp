@@ -1,0 +1,659 @@
+// Every window of the library used from the keyboard alone, as a person
+// uses a Windows dialog: Tab through every enabled control in tab order,
+// Shift+Tab back, the arrows in a group, Enter and Escape. Each row names
+// the keys, the control that has the focus after each (as a person names
+// it: a button by its caption) and the window's answer. At every move of
+// the focus the newly focused control must look different from a moment
+// before (its focus is visibly marked; an edit shows its caret), and the
+// windows are photographed with their focus in both languages.
+#include "FileTree.h"
+#include "KeyScript.h"
+#include "MessageWindows.h"
+#include "Scopes.h"
+#include "Screenshot.h"
+#include "TempFolder.h"
+#include "WindowDriver.h"
+#include "controls/Ed_Rk.h"
+#include "controls/QIRSaveOpen.h"
+#include "controls/UXDateCombo.h"
+#include "controls/uMonPage.h"
+#include "rtl/StrUtils.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/MaskEdit.h"
+#include "ui/RadioButton.h"
+
+#include <gtest/gtest.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <optional>
+#include <set>
+
+namespace {
+
+// One step of a row: a key (with Shift held for Shift+Tab), or what the
+// program or the test does between two keys; then the control that has
+// the focus. A key that ends the window expects no focus.
+struct Press {
+    WORD Key = 0;
+    TShiftState Mods;
+    AnsiString Focus;
+    std::function<void()> Do;
+    bool Ends = false;
+};
+
+Press K(WORD key, const char* focus) { return {key, {}, focus, {}, false}; }
+Press ShiftTab(const char* focus) { return {VK_TAB, {ssShift}, focus, {}, false}; }
+Press Ctrl(WORD key, const char* focus) { return {key, {ssCtrl}, focus, {}, false}; }
+Press Ends(WORD key) { return {key, {}, "", {}, true}; }
+Press Act(std::function<void()> act, const char* focus) { return {0, {}, focus, std::move(act), false}; }
+Press EndsBy(std::function<void()> act) { return {0, {}, "", std::move(act), true}; }
+
+bool IsEditWindow(HWND hwnd)
+{
+    const AnsiString cls = WindowClass(hwnd);
+    return SameText(cls, "Edit") || SameText(cls.substr(0, 8), "RichEdit");
+}
+
+// What a person calls the control that has the focus.
+AnsiString FocusName(HWND focus)
+{
+    if (!focus)
+        return "(nothing)";
+    if (focus == GetAncestor(focus, GA_ROOT))
+        return "the window itself";
+    TControl* control = TControl::FromHandle(focus);
+    TControl* parent = control ? control->Parent() : nullptr;
+    if (auto* radio = dynamic_cast<TRadioButton*>(control))
+        return "choice " + IntToStr(radio->Tag);
+    if (dynamic_cast<TXMonthPage*>(control))
+        return "page";
+    if (auto* page = dynamic_cast<TXMonthPage*>(parent)) {
+        if (control == page->BtnLeft())
+            return "left arrow";
+        if (control == page->BtnRight())
+            return "right arrow";
+        return "year list";
+    }
+    if (auto* combo = dynamic_cast<TXDateCombo*>(parent)) {
+        if (control == &combo->Edit())
+            return "date field";
+        if (control == &combo->Button())
+            return "drop-down button";
+        return "check box";
+    }
+    if (control && control->Name == "LTxt")
+        return "text";
+    const AnsiString caption = WindowCaption(focus);
+    if (control)
+        return SameText(WindowClass(focus), "Button") && !caption.empty() ? caption : control->Name;
+    // A control of a system dialog, by its identifier (the name box is a
+    // combo box's edit).
+    if (SameText(WindowClass(focus), "SysListView32"))
+        return "file list";
+    HWND item = SameText(WindowClass(GetParent(focus)), "ComboBox") ? GetParent(focus) : focus;
+    switch (GetDlgCtrlID(item)) {
+    case cmb13:
+    case edt1: return "name box";
+    case cmb1: return "type box";
+    case cmb2: return "folder box";
+    case IDOK: return "OK button";
+    case IDCANCEL: return "Cancel button";
+    default: return WindowClass(focus) + " " + IntToStr(GetDlgCtrlID(item));
+    }
+}
+
+bool IsPushButton(HWND hwnd)
+{
+    const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return SameText(WindowClass(hwnd), "Button") &&
+           (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW);
+}
+
+// Where a control's focus shows, in screen coordinates: on a push button's
+// face, inside its border (a border that only changes its shade is no
+// mark a person sees), round a check box's caption, on the text beside a
+// choice's radio button, on the grid of a month page.
+RECT MarkArea(HWND focus)
+{
+    RECT r;
+    GetWindowRect(focus, &r);
+    TControl* control = TControl::FromHandle(focus);
+    if (IsPushButton(focus)) {
+        InflateRect(&r, -2, -2);
+        return r;
+    }
+    if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+        RECT client;
+        GetClientRect(GetParent(focus), &client);
+        MapWindowPoints(GetParent(focus), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        r.right = client.right;
+        InflateRect(&r, 0, 4);
+    } else if (auto* page = dynamic_cast<TXMonthPage*>(control)) {
+        r = page->BodyRect();
+        MapWindowPoints(focus, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    } else {
+        InflateRect(&r, 2, 2);
+    }
+    return r;
+}
+
+int DifferentPixels(const WindowPixels& a, const WindowPixels& b, RECT area)
+{
+    if (a.Width != b.Width || a.Height != b.Height)
+        return a.Width * a.Height;
+    int n = 0;
+    for (int y = std::max(0, int(area.top)); y < std::min(a.Height, int(area.bottom)); ++y)
+        for (int x = std::max(0, int(area.left)); x < std::min(a.Width, int(area.right)); ++x)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+AnsiString LangName(ELang lang) { return lang == elg_Ukr ? "ukr" : "rus"; }
+
+AnsiString KeyText(const Press& p)
+{
+    if (p.Do)
+        return "(between keys)";
+    AnsiString name;
+    switch (p.Key) {
+    case VK_TAB: name = "Tab"; break;
+    case VK_RETURN: name = "Enter"; break;
+    case VK_ESCAPE: name = "Escape"; break;
+    case VK_SPACE: name = "Space"; break;
+    case VK_UP: name = "Up"; break;
+    case VK_DOWN: name = "Down"; break;
+    case VK_LEFT: name = "Left"; break;
+    case VK_RIGHT: name = "Right"; break;
+    case VK_DELETE: name = "Delete"; break;
+    case VK_BACK: name = "Backspace"; break;
+    default: name = "key " + IntToStr(p.Key); break;
+    }
+    return (p.Mods.Contains(ssShift) ? "Shift+" : "") + AnsiString(p.Mods.Contains(ssCtrl) ? "Ctrl+" : "") + name;
+}
+
+// Runs the keys of a row from a timer while the row's window is modal,
+// and checks after each where the focus is and that it shows.
+class KeyRun {
+public:
+    // `opening`: the control that has the focus when the window opens.
+    KeyRun(AnsiString row, ELang lang, const AnsiString& opening, std::vector<Press> keys)
+        : row_(std::move(row)), lang_(lang)
+    {
+        // The first look waits until the window is up.
+        script_.Until([] {
+            HWND root = GetAncestor(KeyTarget(), GA_ROOT);
+            auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root));
+            return root && IsWindowVisible(root) && ((form && form->IsModal()) || WindowClass(root) == "#32770");
+        });
+        AnsiString expected = opening;
+        AnsiString where = "on opening";
+        for (size_t i = 0; i <= keys.size(); ++i) {
+            const bool last = i == keys.size();
+            std::optional<Press> next;
+            if (!last)
+                next = keys[i];
+            // A window the key opens may take a moment to take the focus.
+            script_.Until([this] { return ended_ || GetFocus() != nullptr; }, 2000);
+            script_.Then([this, expected, where, next] {
+                if (!ended_)
+                    Look(expected, where);
+                if (!next)
+                    return;
+                ended_ = next->Ends;
+                if (next->Do)
+                    next->Do();
+                else
+                    script_.Press(next->Key, next->Mods);
+            });
+            if (!last) {
+                where = "after " + KeyText(keys[i]) + " (step " + IntToStr(int64_t(i) + 1) + ")";
+                expected = keys[i].Focus;
+            }
+        }
+        // A window the keys did not end is closed, so the row ends.
+        script_.Until([this, since = DWORD(0)]() mutable {
+            if (!window_ || !IsWindowVisible(window_))
+                return true;
+            if (!since)
+                since = GetTickCount();
+            if (GetTickCount() - since < 1500)
+                return false;
+            since = GetTickCount();
+            ADD_FAILURE() << row_ << " (" << LangName(lang_) << "): the keys left the window open";
+            HWND active = GetAncestor(KeyTarget(), GA_ROOT);
+            if (auto* form = dynamic_cast<TForm*>(TControl::FromHandle(active)))
+                form->ModalResult = mrCancel;
+            else
+                PostMessageW(active, WM_COMMAND, IDCANCEL, 0);
+            return false;
+        }, 15000);
+    }
+    bool Finish() { return script_.Finish(30000); }
+
+private:
+    void Look(const AnsiString& expected, const AnsiString& where)
+    {
+        const HWND focus = GetFocus();
+        const HWND root = GetAncestor(KeyTarget(), GA_ROOT);
+        const AnsiString name = FocusName(focus);
+        if (!window_)
+            window_ = root;
+        EXPECT_EQ(name, expected) << row_ << " (" << LangName(lang_) << ") " << where;
+        if (!root)
+            return;
+        WindowPixels picture = CaptureWindow(root);
+        RECT rootRect;
+        GetWindowRect(root, &rootRect);
+        // A move of the focus within the window: the control it went to
+        // must now look different.
+        if (last_ && last_->Root == root && last_->Focus != focus && focus && focus != root &&
+            EqualRect(&last_->RootRect, &rootRect))
+            ExpectFocusShows(focus, name, where, last_->Picture, picture, rootRect);
+        if (pictured_.insert(name).second) {
+            AnsiString file = "keys-" + row_ + "-" + LangName(lang_) + "-" + name;
+            for (char& c : file)
+                if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && static_cast<unsigned char>(c) < 0x80)
+                    c = '_';
+            SaveScreenshot(picture, file);
+        }
+        last_ = Seen{root, focus, rootRect, std::move(picture)};
+    }
+
+    void ExpectFocusShows(HWND focus, const AnsiString& name, const AnsiString& where, const WindowPixels& before,
+                          const WindowPixels& after, const RECT& rootRect)
+    {
+        if (SameText(WindowClass(focus), "SysListView32"))
+            return; // Wine's file list marks only an item that has the focus, and none has it yet (README)
+        if (IsEditWindow(focus)) {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            GetGUIThreadInfo(GetCurrentThreadId(), &info);
+            EXPECT_EQ(info.hwndCaret, focus) << row_ << ": " << name << " shows no caret " << where;
+            return;
+        }
+        RECT area = MarkArea(focus);
+        OffsetRect(&area, -rootRect.left, -rootRect.top);
+        EXPECT_GT(DifferentPixels(before, after, area), 3)
+            << row_ << " (" << LangName(lang_) << "): the focus on " << name << " does not show " << where;
+    }
+
+    struct Seen {
+        HWND Root;
+        HWND Focus;
+        RECT RootRect;
+        WindowPixels Picture;
+    };
+    AnsiString row_;
+    ELang lang_;
+    HWND window_ = nullptr; // the row's window, as it first showed
+    KeyScript script_;
+    std::optional<Seen> last_;
+    std::set<AnsiString> pictured_;
+    bool ended_ = false;
+};
+
+// Errors the framework caught at its callback barriers (a date out of
+// range raised inside a click), instead of an error box.
+struct CaughtErrors {
+    std::vector<AnsiString> Texts;
+    CaughtErrors()
+    {
+        Application->OnException = [this](const std::exception* e) { Texts.push_back(e ? e->what() : "?"); };
+    }
+    ~CaughtErrors() { Application->OnException = nullptr; }
+};
+
+class LibraryWindowKeys : public ::testing::TestWithParam<ELang> {
+protected:
+    ELang Lang() const { return GetParam(); }
+    IFaceScope lang_{GetParam()};
+};
+
+// ---------------------------------------------------------------- message box
+
+// A row for each kind of the message box (Kind as the message functions
+// number them).
+struct BoxRow {
+    int Kind;
+    const char* Name;
+    const char* Opening;
+    std::vector<Press> Keys;
+    const char* Answer;
+};
+
+const char* const kAsk4 = "&Не задавати більше це питання";
+const char* const kAsk7 = "Подалі не виводити це попередження.";
+
+const std::vector<BoxRow>& BoxRows()
+{
+    static const std::vector<BoxRow> rows = {
+        {0, "error", "&Вихід", {K(VK_TAB, "&Вихід"), ShiftTab("&Вихід"), Ends(VK_ESCAPE)}, "result 2"},
+        {1, "question", "&Так",
+         {K(VK_TAB, "&Ні"), K(VK_TAB, "&Так"), ShiftTab("&Ні"), ShiftTab("&Так"), K(VK_TAB, "&Ні"), Ends(VK_RETURN)},
+         "result 2"},
+        {2, "warning", "&Вихід", {K(VK_TAB, "&Вихід"), Ends(VK_RETURN)}, "result 2"},
+        {3, "three-answers", "1",
+         {K(VK_TAB, "2"), K(VK_TAB, "3"), K(VK_TAB, "1"), ShiftTab("3"), ShiftTab("2"), Ends(VK_RETURN)},
+         "result 2, answer 2"},
+        // Enter on the check box answers with the default button.
+        {4, "question-check", "&Так",
+         {K(VK_TAB, "&Ні"), K(VK_TAB, kAsk4), K(VK_SPACE, kAsk4), K(VK_TAB, "&Так"), ShiftTab(kAsk4),
+          Ends(VK_RETURN)},
+         "result 1, ticked"},
+        {5, "information", "&Вихід", {K(VK_TAB, "&Вихід"), ShiftTab("&Вихід"), Ends(VK_ESCAPE)}, "result 2"},
+        // The arrows choose within the choices; Enter there chooses.
+        {6, "choices", "&Вибрати",
+         {K(VK_TAB, "&Відмовитись"), K(VK_TAB, "choice 0"), K(VK_DOWN, "choice 1"), K(VK_DOWN, "choice 2"),
+          K(VK_DOWN, "choice 0"), K(VK_UP, "choice 2"), K(VK_TAB, "&Вибрати"), ShiftTab("choice 2"),
+          ShiftTab("&Відмовитись"), K(VK_TAB, "choice 2"), K(VK_LEFT, "choice 1"), Ends(VK_RETURN)},
+         "result 1, choice 1"},
+        {7, "warning-check", "&Вихід",
+         {K(VK_TAB, kAsk7), K(VK_SPACE, kAsk7), K(VK_TAB, "&Вихід"), ShiftTab(kAsk7), Ends(VK_ESCAPE)},
+         "result 2, ticked"},
+        {8, "three-way", "&Так",
+         {K(VK_TAB, "&Відмова"), K(VK_TAB, "&Ні"), K(VK_TAB, "&Так"), ShiftTab("&Ні"), Ends(VK_RETURN)},
+         "result 2, answer 2"},
+    };
+    return rows;
+}
+
+TEST_P(LibraryWindowKeys, EveryMessageBoxKindInBothStyles)
+{
+    for (bool normal : {true, false})
+        for (const BoxRow& row : BoxRows()) {
+            const AnsiString name = AnsiString("msgbox-") + row.Name + (normal ? "" : "-alarm");
+            KeyRun run(name, Lang(), row.Opening, row.Keys);
+            std::vector<AnsiString> choices;
+            if (row.Kind == 6)
+                choices = {"Перший варіант", "Другий варіант, довший за перший", "Третій"};
+            const AnsiString answer = AnswerOfMessageBox(
+                row.Kind, normal, Lang() == elg_Ukr ? "Зберегти зміни в кошторисі?" : "Сохранить изменения в смете?", choices);
+            EXPECT_TRUE(run.Finish()) << name;
+            EXPECT_EQ(answer, row.Answer) << name;
+        }
+}
+
+// ------------------------------------------------------------ protocol viewer
+
+TEST_P(LibraryWindowKeys, TheProtocolViewerFromItsBoxAndBack)
+{
+    TempFolder dir;
+    WriteFileTree(dir.Path(), {{"errors.txt", "Помилка в рядку 12\r\nСума не збігається\r\n"},
+                               {"warnings.txt", "Неточність: округлення\r\n"}});
+    const AnsiString errors = dir / "errors.txt", warnings = dir / "warnings.txt";
+    const std::vector<AnsiString> errorLines{"Помилка в рядку 12", "Сума не збігається"};
+    const std::vector<AnsiString> warningLines{"Неточність: округлення"};
+    auto shows = [](std::vector<AnsiString> lines) {
+        return [lines] { EXPECT_EQ(ViewerLines(), lines); };
+    };
+    KeyRun run("viewer", Lang(), "&Вихід",
+               {
+                   K(VK_TAB, "&Перегляд"),
+                   K(VK_RETURN, "text"), // the viewer opens on the errors, the text in focus
+                   Act(shows(errorLines), "text"),
+                   K(VK_TAB, "Неточності"),
+                   K(VK_TAB, "Помилки"),
+                   K(VK_TAB, "Вихід"),
+                   K(VK_TAB, "text"),
+                   ShiftTab("Вихід"),
+                   ShiftTab("Помилки"),
+                   ShiftTab("Неточності"),
+                   K(VK_RETURN, "Неточності"),
+                   Act(shows(warningLines), "Неточності"),
+                   K(VK_TAB, "Помилки"),
+                   K(VK_SPACE, "Помилки"),
+                   Act(shows(errorLines), "Помилки"),
+                   ShiftTab("Неточності"),
+                   ShiftTab("text"),
+                   // Keys in the text change nothing.
+                   K(VK_DOWN, "text"),
+                   K(VK_DELETE, "text"),
+                   K(VK_BACK, "text"),
+                   K('X', "text"),
+                   K(VK_RETURN, "text"),
+                   Ctrl('X', "text"),
+                   Act(shows(errorLines), "text"),
+                   // Escape in the text closes the viewer as "Вихід" does.
+                   K(VK_ESCAPE, "&Вихід"),
+                   K(VK_TAB, "&Перегляд"),
+                   K(VK_RETURN, "text"),
+                   Act(shows(errorLines), "text"),
+                   K(VK_TAB, "Неточності"),
+                   K(VK_TAB, "Помилки"),
+                   K(VK_RETURN, "Помилки"),
+                   Act(shows(errorLines), "Помилки"),
+                   K(VK_ESCAPE, "&Вихід"),
+                   Ends(VK_ESCAPE),
+               });
+    const AnsiString answer = AnswerOfMessageBox(
+        0, true, Lang() == elg_Ukr ? "Під час роботи були помилки" : "Во время работы были ошибки", {}, errors, warnings);
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ(answer, "result 2");
+}
+
+// --------------------------------------------------------------- field editor
+
+struct EditorRow {
+    const char* Name;
+    TypeField Type;
+    const char* Text;
+    const char* Opening;
+    std::vector<Press> Keys;
+    const char* Answer;
+};
+
+TEST_P(LibraryWindowKeys, TheFieldEditorKeepsItsOneControlAndEscapeKeepsTheText)
+{
+    static TComponent owner;
+    static TForm& cells = [] () -> TForm& {
+        TForm& f = TestForm(owner, "Cells", 2, 320, 160);
+        f.FinishCreate();
+        return f;
+    }();
+    cells.Show();
+    const std::vector<EditorRow> rows = {
+        {"editor-edit-escape", 0, "Кошторис 12", "vEdit",
+         {K(VK_TAB, "vEdit"), ShiftTab("vEdit"), K(VK_DELETE, "vEdit"), Ends(VK_ESCAPE)}, "cancelled, Кошторис 12"},
+        {"editor-edit-enter", 0, "Кошторис 12", "vEdit", {K(VK_END, "vEdit"), K('3', "vEdit"), Ends(VK_RETURN)},
+         "accepted, Кошторис 123"},
+        {"editor-memo-escape", 1, "Перший рядок#другий рядок", "vMemo",
+         {K(VK_TAB, "vMemo"), ShiftTab("vMemo"), K(VK_DOWN, "vMemo"), Ends(VK_ESCAPE)},
+         "cancelled, Перший рядок#другий рядок"},
+        // Tab types no tab into the memo: there is no other control to go to.
+        {"editor-memo-enter", 1, "Перший рядок", "vMemo",
+         {K(VK_TAB, "vMemo"), K(VK_END, "vMemo"), K('1', "vMemo"), Ends(VK_RETURN)}, "accepted, Перший рядок1"},
+    };
+    for (const EditorRow& row : rows) {
+        KeyRun run(row.Name, Lang(), row.Opening, row.Keys);
+        POINT topLeft{20, 30};
+        ClientToScreen(cells.Handle(), &topLeft);
+        const POINT bottomRight{topLeft.x + 220, topLeft.y + (row.Type == 1 ? 60 : 24)};
+        AnsiString text = row.Text;
+        const bool accepted = uEditField(&cells, text, row.Type, false, topLeft, bottomRight, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(run.Finish()) << row.Name;
+        EXPECT_EQ((accepted ? "accepted, " : "cancelled, ") + text, row.Answer) << row.Name;
+    }
+    cells.Hide();
+}
+
+// -------------------------------------------------------------- the month page
+
+TEST_P(LibraryWindowKeys, TheMonthPageTabsThroughItsArrowsAndStepsFromAnyDateWithoutAnError)
+{
+    ClockScope clock(EncodeDateTime(2025, 3, 7, 10, 30));
+    CaughtErrors errors;
+    TComponent owner;
+    TForm& form = TestForm(owner, "Month page", 0, 10, 10);
+    TXMonthPage& page = TComponent::Make<TXMonthPage>(owner);
+    page.Init();
+    form.SetClientSize(page.Width() + 16, page.Height() + 16);
+    page.SetBounds(8, 8, page.Width(), page.Height());
+    page.SetParent(&form);
+    std::vector<AnsiString> reports;
+    page.OnSelectDate = [&](TComponent*, TDateTime, AnsiString dmy, bool& hide) {
+        reports.push_back(dmy);
+        hide = false;
+    };
+    form.FinishCreate();
+    form.ActiveControl = &page;
+    auto showAgain = [&](TDateTime date) {
+        return [&page, date] {
+            page.SetVisible(true);
+            page.WDate(date);
+            page.SetFocus();
+        };
+    };
+    auto again = [&page] {
+        page.SetVisible(true);
+        page.SetFocus();
+    };
+    auto shown = [&page](const char* month) {
+        return [&page, month] { EXPECT_EQ(FormatDateTime("mm.yyyy", EncodeDate(page.ShowYear(), page.ShowMonth(), 1)), month); };
+    };
+    KeyRun run("month-page", Lang(), "page",
+               {
+                   K(VK_TAB, "left arrow"),
+                   K(VK_TAB, "right arrow"),
+                   K(VK_TAB, "page"),
+                   ShiftTab("right arrow"),
+                   ShiftTab("left arrow"),
+                   ShiftTab("page"),
+                   K(VK_RIGHT, "page"),
+                   // A date the program gives outside the page's years:
+                   // Escape reports it, and the arrows then step from the
+                   // page's first (last) month.
+                   Act(showAgain(EncodeDate(1, 1, 1)), "page"),
+                   K(VK_ESCAPE, "the window itself"),
+                   Act(again, "page"),
+                   K(VK_TAB, "left arrow"),
+                   K(VK_SPACE, "left arrow"),
+                   Act(shown("12.1900"), "left arrow"),
+                   Act(showAgain(EncodeDate(9999, 12, 31)), "page"),
+                   K(VK_ESCAPE, "the window itself"),
+                   Act(again, "page"),
+                   ShiftTab("right arrow"),
+                   K(VK_SPACE, "right arrow"),
+                   Act(shown("01.2222"), "right arrow"),
+                   K(VK_ESCAPE, "page"), // from an arrow back to the days
+                   EndsBy([&form] { form.ModalResult = mrOk; }),
+               });
+    page.WDate(EncodeDate(2025, 3, 15));
+    form.ShowModal();
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ(errors.Texts, std::vector<AnsiString>{});
+    EXPECT_EQ(reports, (std::vector<AnsiString>{"01.01.0001", "31.12.9999"}));
+}
+
+// -------------------------------------------------------------- the date combo
+
+TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
+{
+    ClockScope clock(EncodeDateTime(2025, 3, 7, 10, 30));
+    CaughtErrors errors;
+    TComponent owner;
+    TForm& form = TestForm(owner, "Date", 0, 220, 40);
+    auto& combo = TComponent::Make<TXDateCombo>(form, {.Control = {.Parent = &form, .Left = 8, .Top = 8}});
+    TComponent::Make<TButton>(form, {.Control = {.Parent = &form, .Left = 140, .Top = 8, .Width = 70, .Height = 23,
+                                                 .Caption = "Готово"},
+                                     .ModalResult = mrOk});
+    form.FinishCreate();
+    form.ActiveControl = &combo.Edit();
+    auto field = [&combo](const char* dmy) {
+        return [&combo, dmy] { EXPECT_EQ(combo.RsSelDate(), dmy); };
+    };
+    KeyRun run("date-combo", Lang(), "date field",
+               {
+                   // The drop-down button is no tab stop, as in a Windows
+                   // date field: Enter in the field opens the calendar.
+                   K(VK_TAB, "Готово"),
+                   K(VK_TAB, "date field"),
+                   ShiftTab("Готово"),
+                   ShiftTab("date field"),
+                   K(VK_RETURN, "page"), // the calendar opens
+                   K(VK_RIGHT, "page"),
+                   K(VK_TAB, "left arrow"),
+                   K(VK_TAB, "right arrow"),
+                   K(VK_TAB, "page"),
+                   ShiftTab("right arrow"),
+                   ShiftTab("left arrow"),
+                   ShiftTab("page"),
+                   // Escape gives the field back the date it had.
+                   K(VK_ESCAPE, "date field"),
+                   Act(field("07.03.2025"), "date field"),
+                   K(VK_RETURN, "page"),
+                   K(VK_RIGHT, "page"),
+                   K(VK_RIGHT, "page"),
+                   K(VK_RETURN, "date field"),
+                   Act(field("09.03.2025"), "date field"),
+                   K(VK_RETURN, "page"),
+                   K(VK_DOWN, "page"),
+                   K(VK_ESCAPE, "date field"),
+                   Act(field("09.03.2025"), "date field"),
+                   ShiftTab("Готово"),
+                   Ends(VK_RETURN),
+               });
+    const int result = form.ShowModal();
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(combo.RsSelDate(), "09.03.2025");
+    EXPECT_EQ(errors.Texts, std::vector<AnsiString>{});
+}
+
+// ---------------------------------------------------------- open and save dialog
+
+AnsiString NameBoxText()
+{
+    HWND dialog = GetAncestor(KeyTarget(), GA_ROOT);
+    wchar_t text[MAX_PATH] = {};
+    GetDlgItemTextW(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, text, MAX_PATH);
+    return ToAnsi(text);
+}
+
+TEST_P(LibraryWindowKeys, TheOpenDialogTakesANameTypedAtOnce)
+{
+    auto typing = [](const char* text) {
+        return [text] {
+            for (const char* c = text; *c; ++c)
+                PostMessageW(KeyTarget(), WM_CHAR, WPARAM(*c), 1);
+        };
+    };
+    TempFolder temp;
+    WriteFileTree(temp.Path(), {{"start\\", ""}, {"data\\one.txt", "1"}, {"data\\two.txt", "2"}});
+    CurrentDirScope cwd(temp / "start");
+    TComponent owner;
+    TQIRSaveOpen so(&owner, temp / "data\\");
+    {
+        // The system's dialog, in Wine's tab order (its tool bar and
+        // places are no tab stops there).
+        KeyRun run("open-dialog", Lang(), "name box",
+                   {
+                       K(VK_TAB, "type box"),
+                       K(VK_TAB, "OK button"),
+                       K(VK_TAB, "Cancel button"),
+                       K(VK_TAB, "folder box"),
+                       K(VK_TAB, "file list"),
+                       K(VK_TAB, "name box"),
+                       ShiftTab("file list"),
+                       K(VK_TAB, "name box"),
+                       Act(typing("two.txt"), "name box"),
+                       Act([] { EXPECT_EQ(NameBoxText(), "two.txt"); }, "name box"),
+                       Ends(VK_RETURN),
+                   });
+        EXPECT_TRUE(so.OpenDialog("Тексти (*.txt)|*.txt"));
+        EXPECT_TRUE(run.Finish());
+    }
+    EXPECT_TRUE(SameText(so.GetOpenFileNameA(), temp / "data\\two.txt")) << so.GetOpenFileNameA();
+    {
+        KeyRun run("save-dialog", Lang(), "name box", {Ends(VK_ESCAPE)});
+        EXPECT_FALSE(so.SaveDialog("", "rep"));
+        EXPECT_TRUE(run.Finish());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LibraryWindowKeys, ::testing::Values(elg_Ukr, elg_Rus),
+                         [](const ::testing::TestParamInfo<ELang>& info) { return LangName(info.param); });
+
+} // namespace
