@@ -132,7 +132,7 @@ void WFile::EndChange()
         if (!IsWritable())
             SetError(Name, 18);
         if (!IsChangeSized(found.Change.Writes))
-            SetError("Изменение файла " + Name + " больше, чем изменение, которое может быть восстановлено", 0);
+            SetError("Изменение файла " + Name + " превышает наибольшее изменение, которое файл может восстановить", 0);
         // The block goes behind everything: the bytes in use, the new
         // records, and what the writes will add.
         uint64_t end = size;
