@@ -38,6 +38,12 @@ void ConfirmReplace(const AnsiString& physical)
         SetError(physical, 999);
 }
 
+void SFile::RaiseIfFaulted(SFileCall call) const
+{
+    if (SFileFault && SFileFault(*this, call))
+        RaiseWin(name_, ERROR_WRITE_FAULT);
+}
+
 SFile::SFile(const AnsiString& name, ZFileMode mode) : name_(GetRealName(name)), mode_(mode)
 {
     OpenSFile();
@@ -137,8 +143,7 @@ int SFile::SWrite(const char* buffer, int count)
     if (count <= 0)
         return 0;
     // A write the test fails never reaches the disk, nor the journal.
-    if (SFileFault && SFileFault(*this, SFileCall::Write))
-        RaiseWin(name_, ERROR_WRITE_FAULT);
+    RaiseIfFaulted(SFileCall::Write);
     DWORD put = 0;
     if (!Disk::Write(name_, Handle(), buffer, DWORD(count), put))
         RaiseWin(name_, GetLastError());
@@ -222,8 +227,7 @@ void SFile::Flush()
 {
     if (!IsOpen())
         return;
-    if (SFileFault && SFileFault(*this, SFileCall::Flush))
-        RaiseWin(name_, ERROR_WRITE_FAULT);
+    RaiseIfFaulted(SFileCall::Flush);
     if (!Disk::Flush(name_, Handle()))
         RaiseWin(name_, GetLastError());
 }
@@ -231,8 +235,7 @@ void SFile::Flush()
 void SFile::SetSize(uint32_t size)
 {
     Seek(size);
-    if (SFileFault && SFileFault(*this, SFileCall::Size))
-        RaiseWin(name_, ERROR_WRITE_FAULT);
+    RaiseIfFaulted(SFileCall::Size);
     if (!Disk::SetEnd(name_, Handle()))
         RaiseWin(name_, GetLastError());
 }

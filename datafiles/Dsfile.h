@@ -102,6 +102,8 @@ public:
 
 private:
     [[noreturn]] void RaiseSystem(const AnsiString& text) const;
+    // A write, flush or change of size that the test's failing disk refuses.
+    void RaiseIfFaulted(SFileCall call) const;
     void FlushWriteBuffer();
 
     AnsiString name_;

@@ -93,6 +93,8 @@ void WFile::OpenWFile(const AnsiString& name, ZFileMode mode, char access)
     Name = File->Name();
     FinishPendingAtOpen();
     ReadHeader(false);
+    Ofs = Adr = EmptyAdr;
+    hops_ = 0;
     FILETIME accessed, written;
     GetFileTime(File->Handle(), &CreationTime, &accessed, &written);
 }

@@ -367,10 +367,12 @@ private:
     void FlushCut();
     void FinishPendingAtOpen();
     // Whether a block found at an opening is one the library writes and
-    // leaves every chain that read before readable.
+    // leaves every chain that read before readable. It reads the chains with
+    // the object's own readers: the opening sets the reading state anew.
     bool AcceptsChange(const FoundChange& found);
     bool WritesOnlyWhatAChangeWrites(const FoundChange& found);
-    int ReadInPlaceOf(const FoundChange& found, uint64_t at, void* data, int count);
+    // count bytes at a position with writes (none: nullptr) laid over them.
+    int ReadOver(uint64_t at, void* data, int count, const std::vector<PendingWrite>* writes);
     std::vector<bool> ChainsThatRead();
     void CutBehindEndRecord();
     std::optional<OpenChange> change_;

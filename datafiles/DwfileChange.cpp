@@ -86,13 +86,19 @@ void WFile::PutInPlace(uint64_t at, const void* data, size_t count)
     File->Seek(uint32_t(at + count));
 }
 
-int WFile::ReadInPlace(uint64_t at, void* data, int count)
+int WFile::ReadOver(uint64_t at, void* data, int count, const std::vector<PendingWrite>* writes)
 {
     File->Seek(uint32_t(at));
     const int got = File->SRead(static_cast<char*>(data), count);
+    if (writes)
+        Overlay(*writes, at, static_cast<char*>(data), got);
+    return got;
+}
+
+int WFile::ReadInPlace(uint64_t at, void* data, int count)
+{
     // A change kept, then the change under way: each over what the file holds.
-    if (kept_)
-        Overlay(kept_->Change.Writes, at, static_cast<char*>(data), got);
+    const int got = ReadOver(at, data, count, kept_ ? &kept_->Change.Writes : nullptr);
     if (change_)
         Overlay(change_->Pending.Writes, at, static_cast<char*>(data), got);
     return got;
@@ -181,9 +187,10 @@ bool WFile::EndsWithPendingMark(const FoundChange& found, uint64_t end)
     // Before the change's writes, and after them.
     if (end < sizeof PendingMark)
         return false;
-    for (const FoundChange& view : {FoundChange{}, found}) {
+    for (const std::vector<PendingWrite>* writes : {static_cast<const std::vector<PendingWrite>*>(nullptr),
+                                                     &found.Change.Writes}) {
         char tail[sizeof PendingMark] = {};
-        ReadInPlaceOf(view, end - sizeof tail, tail, int(sizeof tail));
+        ReadOver(end - sizeof tail, tail, int(sizeof tail), writes);
         if (std::memcmp(tail, PendingMark, sizeof tail) == 0)
             return true;
     }
@@ -250,8 +257,8 @@ void WFile::FlushCut()
 void WFile::FinishPendingAtOpen()
 {
     std::optional<FoundChange> found;
-    if (File->Size() <= MaxFileLen)
-        found = FindPendingChange(File->Size(), ReaderOf(*File));
+    if (const uint64_t size = File->Size(); size <= MaxFileLen)
+        found = FindPendingChange(size, ReaderOf(*File));
     if (found && !AcceptsChange(*found))
         found.reset();
     // A file is read from its start.
@@ -329,21 +336,13 @@ bool WFile::WritesOnlyWhatAChangeWrites(const FoundChange& found)
     for (const auto& [first, last] : entries)
         for (uint64_t n = first; n <= last; ++n) {
             unsigned char entry[LenLogInfo];
-            if (ReadInPlaceOf(found, LogInfoAdr(n), entry, LenLogInfo) != int(LenLogInfo))
+            if (ReadOver(LogInfoAdr(n), entry, LenLogInfo, &found.Change.Writes) != int(LenLogInfo))
                 return false;
             const uint32_t start = LeU32(entry + OfsLogStart), len = LeU32(entry + OfsLogLen);
             if (start < tableEnd || uint64_t(start) + LenEof > newFileLen || len < uint32_t(LenEof))
                 return false;
         }
     return true;
-}
-
-int WFile::ReadInPlaceOf(const FoundChange& found, uint64_t at, void* data, int count)
-{
-    File->Seek(uint32_t(at));
-    const int got = File->SRead(static_cast<char*>(data), count);
-    Overlay(found.Change.Writes, at, static_cast<char*>(data), got);
-    return got;
 }
 
 std::vector<bool> WFile::ChainsThatRead()
@@ -385,20 +384,11 @@ bool WFile::AcceptsChange(const FoundChange& found)
         return false;
     // The readers' own walk decides: a chain that reads to its end record
     // within the data before the block must read so with the change made.
-    const uint32_t fileLen = FileLen, count = FileCount, ofs = Ofs, adr = Adr;
-    const uint64_t hops = hops_;
-    const std::vector<LogInfo> table = LogTable;
     kept_ = FoundChange{PendingChange{}, found.BlockStart};
     const std::vector<bool> before = ChainsThatRead();
     kept_ = found;
     const std::vector<bool> after = ChainsThatRead();
     kept_.reset();
-    FileLen = fileLen;
-    FileCount = count;
-    LogTable = table;
-    Ofs = ofs;
-    Adr = adr;
-    hops_ = hops;
     for (size_t n = 0; n < before.size(); ++n)
         if (before[n] && (n >= after.size() || !after[n]))
             return false;

@@ -171,7 +171,7 @@ void WFile::CheckEndRecord()
                std::memcmp(tail, BF_eof, LenEof) == 0;
     };
     bool ok = endsWithEof();
-    if (!ok && File->Mode() != zfm_Read && File->Mode() != zfm_ShareRead) {
+    if (!ok && IsWritable()) {
         CutBehindEndRecord();
         ok = endsWithEof();
     }
@@ -251,8 +251,7 @@ int WFile::WClose_file(unsigned long n, bool commit)
 
 void WFile::Commit(uint32_t n)
 {
-    if (uint64_t(FileLen) + TmpLen > 0xFFFFFFFEu)
-        SetError("Файл " + Name + " длиннее 4 ГБ", 0);
+    AppendAt(TmpLen);
     // One change: the new chain goes behind FileLen, where nothing refers
     // to it, and then FileLen moves over it and the entry is switched, made
     // whole or not at all. A power loss or a failed write leaves the old
