@@ -23,8 +23,17 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 # A second drive, Q:, on a folder of its own: the power-loss proofs put an
 # update's new folder there, on another drive than the package.
+# Wine learns its drives when its services start: a drive linked after
+# that is missing from the destination dialog's list of drives until they
+# start again (as in a new prefix), so they start again once the link is new.
 mkdir -p "$wineroot/drive_q"
-ln -sfn "$wineroot/drive_q" "$WINEPREFIX/dosdevices/q:"
+if [ "$(readlink "$WINEPREFIX/dosdevices/q:")" != "$wineroot/drive_q" ]; then
+  ln -sfn "$wineroot/drive_q" "$WINEPREFIX/dosdevices/q:"
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w
+  /usr/lib/wine/wineserver -p
+  /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 || true
+fi
 export QIR_SECOND_DRIVE='Q:'
 # Wine's desktop process inherits the output of the process that started it
 # and lives until a second after the last process using the desktop: one
