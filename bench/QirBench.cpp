@@ -167,10 +167,28 @@ void PlainCopyDurable(const AnsiString& from, const AnsiString& to)
     CloseHandle(h);
 }
 
-// Inflates one payload of the container into a file, the plain zlib way.
-void PlainInflate(HANDLE container, uint64_t position, uint64_t stored, const AnsiString& to)
+// The buffers of one thread's plain inflating. A thread that inflates owns
+// its pair: with this tool chain a thread's end frees its thread-local
+// objects before their destructors run, so a thread-local vector's
+// destructor can free the buffer another thread has just been given.
+struct PlainInflateBuffers {
+    std::vector<unsigned char> In = std::vector<unsigned char>(IoChunk);
+    std::vector<unsigned char> Out = std::vector<unsigned char>(IoChunk);
+};
+
+// The main thread's pair.
+PlainInflateBuffers& MainInflateBuffers()
 {
-    thread_local std::vector<unsigned char> in(IoChunk), out(IoChunk);
+    static PlainInflateBuffers buffers;
+    return buffers;
+}
+
+// Inflates one payload of the container into a file, the plain zlib way.
+void PlainInflate(HANDLE container, uint64_t position, uint64_t stored, const AnsiString& to,
+                  PlainInflateBuffers& buffers = MainInflateBuffers())
+{
+    std::vector<unsigned char>& in = buffers.In;
+    std::vector<unsigned char>& out = buffers.Out;
     LARGE_INTEGER pos;
     pos.QuadPart = LONGLONG(position);
     SetFilePointerEx(container, pos, nullptr, FILE_BEGIN);
@@ -495,9 +513,10 @@ void MeasureUnpack(const Sample& s, int tries)
         std::vector<std::thread> threads;
         for (unsigned t = 0; t < cores; ++t)
             threads.emplace_back([&, t] {
+                PlainInflateBuffers own;
                 HANDLE c = OpenRead(s.SupContainer);
                 for (size_t i = t; i < s.Whole.size(); i += cores)
-                    PlainInflate(c, s.PayloadPos[i], s.PayloadSize[i], dir + UIntToStr(uint32_t(i)) + ".dat");
+                    PlainInflate(c, s.PayloadPos[i], s.PayloadSize[i], dir + UIntToStr(uint32_t(i)) + ".dat", own);
                 CloseHandle(c);
             });
         for (std::thread& thread : threads)

@@ -21,6 +21,9 @@ mkdir -p "$WINEPREFIX"
 # Without a window manager, Wine waits two seconds for every managed
 # window it hides; the tests' windows need no window manager.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+# A program that crashes prints its backtrace and ends, in place of Wine's
+# crash window waiting for a click until the test times out.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
 # A second drive, Q:, on a folder of its own: the power-loss proofs put an
 # update's new folder there, on another drive than the package.
 # Wine learns its drives when its services start: a drive linked after
