@@ -360,7 +360,8 @@ private:
     // Makes the kept change: its block (unless on the disk already), its
     // writes, the cut. Nothing else writes to the file while one is kept.
     void FinishKept();
-    void WriteKeptBlock();
+    // The kept change's block, encoded, behind the file's data, flushed.
+    void WriteKeptBlock(const AnsiString& block);
     // The file cut back to size on the disk; false when Windows refuses.
     bool CutBack(uint64_t size);
     bool EndsWithPendingMark(const FoundChange& found, uint64_t end);

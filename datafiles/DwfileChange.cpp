@@ -133,6 +133,7 @@ void WFile::EndChange()
     const uint32_t position = uint32_t(File->Tell());
     const uint64_t size = File->Size();
     FoundChange found{std::move(pending), 0};
+    AnsiString block;
     try {
         // A file opened for reading takes no change.
         if (!IsWritable())
@@ -153,7 +154,8 @@ void WFile::EndChange()
         // carried out (datafiles/DwfilePending.h): zeros go between.
         if (EndsWithPendingMark(found, end))
             end += sizeof PendingMark;
-        if (end + EncodePendingChange(found.Change).size() > MaxFileLen)
+        block = EncodePendingChange(found.Change);
+        if (end + block.size() > MaxFileLen)
             SetError("Файл " + Name + " длиннее 4 ГБ", 0);
         found.BlockStart = end;
     } catch (...) {
@@ -164,7 +166,7 @@ void WFile::EndChange()
     kept_ = std::move(found);
     keptOnDisk_ = false;
     try {
-        WriteKeptBlock();
+        WriteKeptBlock(block);
     } catch (...) {
         // Part of the block, or all of it, may reach the disk and be
         // carried out there: the change is given up only once the file is
@@ -208,9 +210,8 @@ bool WFile::CutBack(uint64_t size)
     }
 }
 
-void WFile::WriteKeptBlock()
+void WFile::WriteKeptBlock(const AnsiString& block)
 {
-    const AnsiString block = EncodePendingChange(kept_->Change);
     File->Seek(uint32_t(kept_->BlockStart));
     File->SWrite(block.data(), int(block.size()));
     // The new records and the block reach the disk before any write in
@@ -226,7 +227,7 @@ void WFile::FinishKept()
     // The write that asked for it goes on where the file stood.
     const uint32_t position = uint32_t(File->Tell());
     if (!keptOnDisk_)
-        WriteKeptBlock();
+        WriteKeptBlock(EncodePendingChange(kept_->Change));
     const FoundChange& found = *kept_;
     for (const PendingWrite& w : found.Change.Writes) {
         File->Seek(w.At);
@@ -384,6 +385,8 @@ bool WFile::AcceptsChange(const FoundChange& found)
         return false;
     // The readers' own walk decides: a chain that reads to its end record
     // within the data before the block must read so with the change made.
+    // The readers read through kept_: first a change of no writes, which
+    // only ends the file where the block starts, then the block's.
     kept_ = FoundChange{PendingChange{}, found.BlockStart};
     const std::vector<bool> before = ChainsThatRead();
     kept_ = found;

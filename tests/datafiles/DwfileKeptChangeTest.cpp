@@ -57,6 +57,20 @@ void FailedMove(WFile& file, const AnsiString& name, int failAt)
     FailedMove(file);
 }
 
+// The library's files may be opened for reading only, as on a read-only
+// share.
+class ReadOnlyShare {
+public:
+    ReadOnlyShare()
+        : seam_(SFileFault,
+                [](const SFile& file, SFileCall call) { return call == SFileCall::Open && file.Mode() == zfm_ReadWrite; })
+    {
+    }
+
+private:
+    SeamScope<std::function<bool(const SFile&, SFileCall)>> seam_;
+};
+
 // Each test starts from the fixture laid as c.qir.
 class DwfileKeptChange : public testing::Test {
 protected:
@@ -160,7 +174,7 @@ TEST_F(DwfileKeptChange, AReaderThatCannotMakeAChangeLeftOnTheDiskReadsThroughIt
         EXPECT_EQ(RaisedNumber(Raised([&] { file.WClose(); })), 99);
     }
     const AnsiString left = ReadBytes(name);
-    ASSERT_EQ(ReadBytes(name).substr(0, f.bytes.size()), f.bytes);
+    ASSERT_EQ(left.substr(0, f.bytes.size()), f.bytes);
 
     // Its own handle makes the first write and fails at the second: the
     // reader reads the change whole, the next opening makes it.
@@ -177,10 +191,7 @@ TEST_F(DwfileKeptChange, AReaderThatCannotMakeAChangeLeftOnTheDiskReadsThroughIt
     // through the block, and stays as it is.
     WriteBytes(name, left);
     {
-        SeamScope<std::function<bool(const SFile&, SFileCall)>> readOnly(
-            SFileFault, [](const SFile& file, SFileCall call) {
-                return call == SFileCall::Open && file.Mode() == zfm_ReadWrite;
-            });
+        ReadOnlyShare readOnly;
         EXPECT_EQ(ReadLogical(name, 1), Moved);
     }
     EXPECT_EQ(ReadBytes(name), left);
@@ -206,10 +217,7 @@ TEST_F(DwfileKeptChange, AReaderThatCannotMakeAChangeLeftOnTheDiskReadsThroughIt
         return got;
     };
     for (ZFileMode mode : {zfm_Read, zfm_ShareRead}) {
-        SeamScope<std::function<bool(const SFile&, SFileCall)>> readOnly(
-            SFileFault, [](const SFile& file, SFileCall call) {
-                return call == SFileCall::Open && file.Mode() == zfm_ReadWrite;
-            });
+        ReadOnlyShare readOnly;
         EXPECT_EQ(records(mode), (Records{"one", "two"})) << mode;
         EXPECT_EQ(ReadBytes(simple), leftSimple) << mode;
     }

@@ -36,25 +36,22 @@ AnsiString ReadComposite(const AnsiString& name, bool readOnly)
 // A simple file's records, and proof that one more record can be appended.
 AnsiString ReadSimple(const AnsiString& name)
 {
-    AnsiString text;
-    {
+    auto records = [&name] {
+        AnsiString text;
         WFile file(name, zfm_Read);
         WRec rec;
         while (file.WRead(&rec))
             text += " " + IntToStr(rec.kind) + "/" + AnsiString(rec.data, rec.len);
-    }
+        return text;
+    };
+    const AnsiString text = records();
     {
         WFile file(name, zfm_Append);
         WRec rec;
-        FillRecord(rec, 0, "appended");
-        file.WWrite(&rec);
+        file.WWrite(Filled(rec, "appended"));
         file.WClose();
     }
-    WFile file(name, zfm_Read);
-    WRec rec;
-    AnsiString again;
-    while (file.WRead(&rec))
-        again += " " + IntToStr(rec.kind) + "/" + AnsiString(rec.data, rec.len);
+    const AnsiString again = records();
     if (again != text + " 0/appended")
         ADD_FAILURE() << name << ": an append after the loss reads" << again;
     return text;
@@ -175,12 +172,6 @@ LibraryCase FromSource(const char* what, std::function<void(WFile& src, WFile& f
         });
 }
 
-WRec& Rec(WRec& rec, const AnsiString& data, int8_t kind = 0)
-{
-    FillRecord(rec, kind, data);
-    return rec;
-}
-
 } // namespace
 
 std::vector<LibraryCase> LibraryCases()
@@ -201,51 +192,51 @@ std::vector<LibraryCase> LibraryCases()
                [](WFile& f) {
                    WRec rec;
                    const unsigned long adr = Addresses(f, 1)[1];
-                   f.WEditFile(we_Replace, 1, adr, f.ReadNextAdr(adr), &Rec(rec, "two, longer"));
+                   f.WEditFile(we_Replace, 1, adr, f.ReadNextAdr(adr), Filled(rec, "two, longer"));
                }),
         OnData("we_Insert at the front",
                [](WFile& f) {
                    WRec rec;
-                   f.WEditFile(we_Insert, 2, EmptyAdr, f.LogTable[2].Start, &Rec(rec, "first"));
+                   f.WEditFile(we_Insert, 2, EmptyAdr, f.LogTable[2].Start, Filled(rec, "first"));
                }),
         OnData("we_Insert into an empty logical file",
                [](WFile& f) {
                    WRec rec;
-                   f.WEditFile(we_Insert, 3, EmptyAdr, f.LogTable[3].Start, &Rec(rec, "only"));
+                   f.WEditFile(we_Insert, 3, EmptyAdr, f.LogTable[3].Start, Filled(rec, "only"));
                }),
         OnData("we_Update",
                [](WFile& f) {
                    WRec rec;
-                   f.WEditFile(we_Update, 2, Addresses(f, 2)[0], 0, &Rec(rec, "ALPHA"));
+                   f.WEditFile(we_Update, 2, Addresses(f, 2)[0], 0, Filled(rec, "ALPHA"));
                }),
         OnData("we_Update of a record over several sectors",
                [](WFile& f) {
                    WRec rec;
-                   f.WEditFile(we_Update, 5, Addresses(f, 5)[0], 0, &Rec(rec, AnsiString(1300, 'W')));
+                   f.WEditFile(we_Update, 5, Addresses(f, 5)[0], 0, Filled(rec, AnsiString(1300, 'W')));
                }),
         OnData("we_UpdateOrReplace with another length",
                [](WFile& f) {
                    WRec rec;
-                   f.WEditFile(we_UpdateOrReplace, 2, Addresses(f, 2)[1], 0, &Rec(rec, "beta, longer"));
+                   f.WEditFile(we_UpdateOrReplace, 2, Addresses(f, 2)[1], 0, Filled(rec, "beta, longer"));
                }),
         OnData("a group of three",
                [](WFile& f) {
                    WRec rec;
                    const unsigned long adr = Addresses(f, 1)[0];
                    const unsigned long next = f.ReadNextAdr(adr);
-                   f.WEditFile(we_GroupFirst, 1, adr, next, &Rec(rec, "g1"));
-                   f.WEditFile(we_GroupNext, 1, adr, next, &Rec(rec, "g2"));
-                   f.WEditFile(we_GroupLast, 1, adr, next, &Rec(rec, "g3"));
+                   f.WEditFile(we_GroupFirst, 1, adr, next, Filled(rec, "g1"));
+                   f.WEditFile(we_GroupNext, 1, adr, next, Filled(rec, "g2"));
+                   f.WEditFile(we_GroupLast, 1, adr, next, Filled(rec, "g3"));
                }),
         OnData("InsRec into an empty logical file",
                [](WFile& f) {
                    WRec rec;
-                   f.InsRec(3, 0, &Rec(rec, "inserted"));
+                   f.InsRec(3, 0, Filled(rec, "inserted"));
                }),
         OnData("InsRec behind a record",
                [](WFile& f) {
                    WRec rec;
-                   f.InsRec(1, Addresses(f, 1)[0], &Rec(rec, "inserted"));
+                   f.InsRec(1, Addresses(f, 1)[0], Filled(rec, "inserted"));
                }),
         OnData("MovRec", [](WFile& f) { f.MovRec(1, 0, Addresses(f, 1)[2]); }),
         OnData("MoveChain",
@@ -257,17 +248,17 @@ std::vector<LibraryCase> LibraryCases()
                [](WFile& f) {
                    WRec rec;
                    const std::vector<unsigned long> adr = Addresses(f, 1);
-                   f.ReChain(1, adr[0], adr[1], adr[2], &Rec(rec, "ONE"));
+                   f.ReChain(1, adr[0], adr[1], adr[2], Filled(rec, "ONE"));
                }),
         OnData("WAppendRecToLogFile",
                [](WFile& f) {
                    WRec rec;
-                   f.WAppendRecToLogFile(2, &Rec(rec, "gamma"));
+                   f.WAppendRecToLogFile(2, Filled(rec, "gamma"));
                }),
         OnData("WAppendRecToLogFile to an empty logical file",
                [](WFile& f) {
                    WRec rec;
-                   f.WAppendRecToLogFile(3, &Rec(rec, "gamma"));
+                   f.WAppendRecToLogFile(3, Filled(rec, "gamma"));
                }),
         OnData("WClear_file", [](WFile& f) { f.WClear_file(1); }),
         OnData("copy_file within a file", [](WFile& f) { copy_file(&f, &f, 1, 3); }),
@@ -278,9 +269,9 @@ std::vector<LibraryCase> LibraryCases()
                                    WRec rec;
                                    f.WEditFile(we_Delete, 1, Addresses(f, 1)[0], 0, nullptr);
                                    marks.Returned();
-                                   f.InsRec(3, 0, &Rec(rec, "x"));
+                                   f.InsRec(3, 0, Filled(rec, "x"));
                                    marks.Returned();
-                                   f.WAppendRecToLogFile(2, &Rec(rec, "y"));
+                                   f.WAppendRecToLogFile(2, Filled(rec, "y"));
                                    marks.Returned();
                                }));
     cases.push_back(FromSource("WAddAllRecsFrom", [](WFile& src, WFile& file) {
@@ -312,7 +303,7 @@ std::vector<LibraryCase> LibraryCases()
                      [](const TempFolder& dir, Marks& marks) {
                          WFile file(dir / "s.qir", zfm_ReadWrite);
                          WRec rec;
-                         file.WWriteAppend(&Rec(rec, AnsiString(900, 'n')));
+                         file.WWriteAppend(Filled(rec, AnsiString(900, 'n')));
                          marks.Returned();
                          file.WClose();
                      }});
@@ -323,7 +314,7 @@ std::vector<LibraryCase> LibraryCases()
                          WFile file(dir / Data);
                          WRec rec;
                          const unsigned long adr = Addresses(file, 1)[1];
-                         file.WEditFile(we_Replace, 1, adr, file.ReadNextAdr(adr), &Rec(rec, "TWO"));
+                         file.WEditFile(we_Replace, 1, adr, file.ReadNextAdr(adr), Filled(rec, "TWO"));
                          file.WClose();
                      },
                      [](const TempFolder& dir, Marks& marks) {
@@ -334,7 +325,6 @@ std::vector<LibraryCase> LibraryCases()
     cases.push_back({"WfSf onto an existing text file",
                      {{"t.txt", Form::Bytes}},
                      [](const TempFolder& dir) {
-                         WRec rec;
                          {
                              WFile w(dir / "t.qir", zfm_Create);
                              w.WWrite(AnsiString("line one"));

@@ -40,7 +40,7 @@ struct LibraryCase {
     std::function<void(const TempFolder&, Marks&)> Run; // marks each call's return
     // For calls on DataFile opened for reading and writing: the calls
     // themselves, which Run makes between the opening and the closing.
-    std::function<void(const TempFolder&, WFile&, Marks&)> Call;
+    std::function<void(const TempFolder&, WFile&, Marks&)> Call = nullptr;
 };
 
 inline void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.What; }

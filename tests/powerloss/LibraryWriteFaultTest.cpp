@@ -242,8 +242,9 @@ TEST_P(LibraryWriteFault, WhatReturnedIsOnTheDiskAndNothingReadsHalfAChange)
                     raised = true;
                 }
             }
-            if (then && then->OnClosed)
+            if (then && then->OnClosed) {
                 EXPECT_EQ(Closed([&] { then->OnClosed(dir); }), "") << at;
+            }
             const AnsiString got = Observe(dir, c.Files, false);
             EXPECT_TRUE(expected.Allows(marks.count, raised, got))
                 << at << " (" << marks.count << " calls returned):\n"

@@ -56,19 +56,23 @@ AnsiString AppendTempSuffix(const AnsiString& name, const AnsiString& suffix)
     return result + suffix;
 }
 
+void ClearReadOnlyAttribute(const AnsiString& name)
+{
+    const DWORD attr = GetFileAttributesW(ToWide(name).c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+        Disk::SetAttributes(name, attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+}
+
 bool DeleteFileForced(const AnsiString& name, DWORD& error)
 {
-    WideString wide = ToWide(name);
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE h = CreateFileW(ToWide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_INVALID_NAME;
     }
     CloseHandle(h);
-    DWORD attr = GetFileAttributesW(wide.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
-        Disk::SetAttributes(name, attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    ClearReadOnlyAttribute(name);
     bool deleted = Disk::Delete(name);
     error = GetLastError();
     return deleted;

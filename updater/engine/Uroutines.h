@@ -31,6 +31,9 @@ AnsiString PathKey(const AnsiString& path);
 // holds no dot anywhere (a dot in a folder name counts).
 AnsiString AppendTempSuffix(const AnsiString& name, const AnsiString& suffix);
 
+// Clears the file's read-only attribute, keeping its others; nothing when
+// it has none or cannot be read.
+void ClearReadOnlyAttribute(const AnsiString& name);
 // Removes a file, read-only or not. True when the file is gone: deleted, or
 // missing (error 2) or badly named (error 123). A file that cannot be opened
 // for reading is reported as not deleted. error is set on every path.

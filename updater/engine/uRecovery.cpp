@@ -385,10 +385,7 @@ void Replay::RestoreBackup(const AnsiString& line, const AnsiString&, bool& stop
     // of one name onto the other would truncate both.
     if (!SameFile(backup, target)) {
         // A read-only target would refuse the copy or the rename.
-        WideString wideTarget = ToWide(target);
-        DWORD attr = GetFileAttributesW(wideTarget.c_str());
-        if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
-            Disk::SetAttributes(target, attr & ~DWORD(FILE_ATTRIBUTE_READONLY));
+        ClearReadOnlyAttribute(target);
         if ((!RestoreByRename(target, backup) && !CopyFileStream(backup, target)) || !FlushFileToDisk(target)) {
             RunLog().AddLogLine(FormatText2(1026, backup, target), lfError);
             RunLog().AddLogLine(LoadLangStr(1006), lfFail);
