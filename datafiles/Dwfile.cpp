@@ -48,7 +48,7 @@ void WFile::CreatWFile(const AnsiString& name, ZFileMode mode, char access)
     MaxFile = 0;
     hops_ = 0;
     kept_.reset();
-    keptOnDisk_ = false;
+    left_.reset();
     cutPending_ = false;
     try {
         OpenWFile(name, mode, access);
@@ -133,6 +133,7 @@ void WFile::ReReadHeader()
 {
     if (!Composite)
         SetError("Файл " + Name + " не является составным", 0);
+    TakeOthersChanges();
     ReadHeader(true);
 }
 

@@ -124,7 +124,9 @@ public:
     bool WReadPrefix(unsigned long& adr, WRec* rec);
     // The address that follows, in its chain, the first live record from adr on.
     unsigned long GetNextAdr(unsigned long adr);
-    // FileLen, FileCount and the table again from the file.
+    // FileLen, FileCount and the table again from the file: a shared
+    // writer's way to take the others' changes. A change another writer
+    // left at the file's end is made first, as an opening makes it.
     void ReReadHeader();
     // Len of logical file n.
     int RLenLogFile(int n) const;
@@ -314,9 +316,17 @@ private:
     // to them, and its writes in place are gathered and made together when
     // the outermost operation ends, through a block behind the file's end
     // (datafiles/DwfilePending.h) that the next opening carries out should a
-    // power loss come in between. A failure before the change is decided
-    // (before its block is written) leaves the file and this object as they
-    // were; a failure after it leaves the change kept (kept_).
+    // power loss come in between. The change is decided once its block is
+    // written and flushed, and the call then returns: should a write in place
+    // fail, the object keeps the change (kept_) until its next write, its
+    // closing or the next opening makes it. A failure before that leaves the
+    // file as it was and the object as before the call; a block it may have
+    // left (left_) is cut before anything else writes to the file.
+    //
+    // The file's end is the object's own only while its bytes lie there: a
+    // shared opening lets other writers make the change or write behind it,
+    // so a kept change or a left block is checked byte for byte before it is
+    // touched, and dropped when it is no longer there.
     class ChangeScope {
     public:
         explicit ChangeScope(WFile& file) : file_(file) { file_.BeginChange(); }
@@ -342,6 +352,12 @@ private:
         uint32_t FileLen = 0;       // before the change: its new records lie behind it
         std::vector<LogInfo> Table; // before the change
     };
+    // A block a call that raised may have left behind the file's end.
+    struct LeftBlock {
+        uint64_t CutTo = 0; // the file's size before the block (zeros up to it)
+        uint64_t BlockStart = 0;
+        AnsiString Block;
+    };
     void BeginChange();
     void EndChange();
     void AbandonChange();
@@ -354,19 +370,31 @@ private:
     // ReadInPlace at the file's position: every reader of the file reads
     // through this.
     int ReadHere(void* data, int count);
-    // The file's size without a kept change's block.
+    // The file's size without a kept change's block or a left one.
     uint64_t DataSize() const;
     bool IsWritable() const;
-    // Makes the kept change: its block (unless on the disk already), its
-    // writes, the cut. Nothing else writes to the file while one is kept.
+    // Before anything else writes to the file: a left block is cut, a kept
+    // change made, each only where it still lies.
     void FinishKept();
-    // The kept change's block, encoded, behind the file's data, flushed.
-    void WriteKeptBlock(const AnsiString& block);
-    // The file cut back to size on the disk; false when Windows refuses.
-    bool CutBack(uint64_t size);
+    // The kept change's writes, their flush, the cut of its block.
+    void MakeKept();
+    void WriteBlock(uint64_t at, const AnsiString& block);
+    void CutLeftBlock();
+    // Whether the bytes from `from` to the file's end are zeros up to
+    // blockStart and then block (a part of it from its start, unless whole).
+    bool EndHolds(uint64_t from, uint64_t blockStart, const AnsiString& block, bool whole);
+    bool KeptIsAtTheEnd();
     bool EndsWithPendingMark(const FoundChange& found, uint64_t end);
     void FlushCut();
     void FinishPendingAtOpen();
+    // A whole block at the file's end that passes AcceptsChange; the file
+    // is left at its start.
+    std::optional<FoundChange> FindAcceptedChange();
+    // Makes a change found at the end; when a write fails it stays kept.
+    void MakeFound(FoundChange found);
+    // A writer sharing the file: drops a kept change another opener made,
+    // and makes one another writer left at the end.
+    void TakeOthersChanges();
     // Whether a block found at an opening is one the library writes and
     // leaves every chain that read before readable. It reads the chains with
     // the object's own readers: the opening sets the reading state anew.
@@ -380,10 +408,11 @@ private:
     int changeDepth_ = 0;
     bool cutPending_ = false; // a block was cut off; the cut is not on the disk yet
     // A change decided whose writes are not all in place (a write failed,
-    // or the file could not be written at its opening): reads see the file
-    // through it, and before anything else writes to the file it is made.
+    // or the file could not be written at its opening): its block is on the
+    // disk, reads see the file through it, and before anything else writes
+    // to the file it is made.
     std::optional<FoundChange> kept_;
-    bool keptOnDisk_ = false; // its block is on the disk
+    std::optional<LeftBlock> left_;
 
     // Records visited since the chain's start: a chain visiting more than
     // the file can hold runs in a circle.

@@ -113,8 +113,11 @@ int WFile::ReadHere(void* data, int count)
 
 uint64_t WFile::DataSize() const
 {
-    // A kept change's block is no data of the file.
-    return kept_ ? kept_->BlockStart : File->Size();
+    // A kept change's block, or one a failed call left, is no data of the file.
+    if (kept_)
+        return kept_->BlockStart;
+    const uint64_t size = File->Size();
+    return left_ ? std::min(size, left_->CutTo) : size;
 }
 
 void WFile::EndChange()
@@ -164,24 +167,30 @@ void WFile::EndChange()
         throw;
     }
     kept_ = std::move(found);
-    keptOnDisk_ = false;
     try {
-        WriteKeptBlock(block);
+        WriteBlock(kept_->BlockStart, block);
     } catch (...) {
-        // Part of the block, or all of it, may reach the disk and be
-        // carried out there: the change is given up only once the file is
-        // cut back on the disk, otherwise it is kept.
-        if (CutBack(size)) {
-            kept_.reset();
-            FileLen = c.FileLen;
-            LogTable = std::move(c.Table);
+        // Not decided: the call raises and the object goes back to where it
+        // was. Whatever of the block reached the file is cut now or, should
+        // Windows refuse, before anything else writes to it.
+        left_ = LeftBlock{size, kept_->BlockStart, std::move(block)};
+        kept_.reset();
+        FileLen = c.FileLen;
+        LogTable = std::move(c.Table);
+        try {
+            CutLeftBlock();
+        } catch (const std::exception&) {
         }
         throw;
     }
-    // From here on the change is decided: should a write fail, the object
-    // keeps it (and reads see it) until its writes are made.
-    FinishKept();
-    File->Seek(position);
+    // From here on the change is decided and the call has made it: should a
+    // write fail, the object keeps it (and reads see it) until the next
+    // write, the closing or the next opening makes it.
+    try {
+        MakeKept();
+        File->Seek(position);
+    } catch (const std::exception&) {
+    }
 }
 
 bool WFile::EndsWithPendingMark(const FoundChange& found, uint64_t end)
@@ -199,35 +208,69 @@ bool WFile::EndsWithPendingMark(const FoundChange& found, uint64_t end)
     return false;
 }
 
-bool WFile::CutBack(uint64_t size)
+void WFile::WriteBlock(uint64_t at, const AnsiString& block)
 {
-    try {
-        File->SetSize(uint32_t(size));
-        File->Flush();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void WFile::WriteKeptBlock(const AnsiString& block)
-{
-    File->Seek(uint32_t(kept_->BlockStart));
+    File->Seek(uint32_t(at));
     File->SWrite(block.data(), int(block.size()));
     // The new records and the block reach the disk before any write in
     // place that relies on them.
     File->Flush();
-    keptOnDisk_ = true;
+}
+
+bool WFile::EndHolds(uint64_t from, uint64_t blockStart, const AnsiString& block, bool whole)
+{
+    const uint64_t size = File->Size();
+    const uint64_t end = blockStart + block.size();
+    if (size <= from || size > end || (whole && size != end))
+        return false;
+    // What lies there is at most a block and the zeros before it.
+    std::vector<char> bytes(size_t(size - from));
+    if (ReadOver(from, bytes.data(), int(bytes.size()), nullptr) != int(bytes.size()))
+        return false;
+    for (uint64_t at = from; at < size; ++at)
+        if (bytes[size_t(at - from)] != (at < blockStart ? '\0' : block[size_t(at - blockStart)]))
+            return false;
+    return true;
+}
+
+bool WFile::KeptIsAtTheEnd()
+{
+    // Another opener that found the block made the change and cut it; one
+    // that did not know it may have written over the new records.
+    return EndHolds(kept_->BlockStart, kept_->BlockStart, EncodePendingChange(kept_->Change), true) &&
+           NewRecordsAreWhole(kept_->Change, ReaderOf(*File));
+}
+
+void WFile::CutLeftBlock()
+{
+    if (!left_)
+        return;
+    if (EndHolds(left_->CutTo, left_->BlockStart, left_->Block, false)) {
+        File->SetSize(uint32_t(left_->CutTo));
+        cutPending_ = true;
+    }
+    left_.reset();
+    // Back on the disk, the block could be carried out by the next opening:
+    // a change its call reported as failed.
+    FlushCut();
 }
 
 void WFile::FinishKept()
 {
-    if (!kept_ || !IsWritable())
+    if (!IsWritable() || (!kept_ && !left_))
         return;
     // The write that asked for it goes on where the file stood.
     const uint32_t position = uint32_t(File->Tell());
-    if (!keptOnDisk_)
-        WriteKeptBlock(EncodePendingChange(kept_->Change));
+    CutLeftBlock();
+    if (kept_ && !KeptIsAtTheEnd())
+        kept_.reset(); // made by another opener, or no longer there to make
+    if (kept_)
+        MakeKept();
+    File->Seek(position);
+}
+
+void WFile::MakeKept()
+{
     const FoundChange& found = *kept_;
     for (const PendingWrite& w : found.Change.Writes) {
         File->Seek(w.At);
@@ -236,16 +279,14 @@ void WFile::FinishKept()
     // The block goes only once its writes are on the disk.
     File->Flush();
     File->SetSize(uint32_t(found.BlockStart));
+    kept_.reset();
+    cutPending_ = true;
     // A cut that does not reach the disk can bring the block back, and with
     // it writes made again over what came later: another process sharing
     // the file may write meanwhile, so the cut goes to the disk at once;
     // otherwise before the file is closed, and with the next change's block.
     if (File->Mode() == zfm_ShareReadWrite)
-        File->Flush();
-    else
-        cutPending_ = true;
-    kept_.reset();
-    File->Seek(position);
+        FlushCut();
 }
 
 void WFile::FlushCut()
@@ -255,7 +296,7 @@ void WFile::FlushCut()
     cutPending_ = false;
 }
 
-void WFile::FinishPendingAtOpen()
+std::optional<FoundChange> WFile::FindAcceptedChange()
 {
     std::optional<FoundChange> found;
     if (const uint64_t size = File->Size(); size <= MaxFileLen)
@@ -264,29 +305,67 @@ void WFile::FinishPendingAtOpen()
         found.reset();
     // A file is read from its start.
     File->Seek(uint32_t(0));
+    return found;
+}
+
+void WFile::MakeFound(FoundChange found)
+{
+    kept_ = std::move(found);
+    try {
+        MakeKept();
+        FlushCut();
+    } catch (const std::exception&) {
+    }
+    File->Seek(uint32_t(0));
+}
+
+void WFile::TakeOthersChanges()
+{
+    if (!IsWritable() || change_)
+        return;
+    // A block of this object's own failed call is no change to take.
+    try {
+        CutLeftBlock();
+    } catch (const std::exception&) {
+    }
+    if (left_)
+        return;
+    if (kept_) {
+        if (KeptIsAtTheEnd())
+            return; // still this object's own, read through
+        kept_.reset();
+    }
+    // Looking at the block reads the chains: the reading goes on as it was.
+    const uint32_t ofs = Ofs, adr = Adr;
+    const uint64_t hops = hops_;
+    std::optional<FoundChange> found = FindAcceptedChange();
+    if (found)
+        MakeFound(std::move(*found));
+    Ofs = ofs;
+    Adr = adr;
+    hops_ = hops;
+}
+
+void WFile::FinishPendingAtOpen()
+{
+    std::optional<FoundChange> found = FindAcceptedChange();
     if (!found)
         return;
-    kept_ = std::move(found);
-    keptOnDisk_ = true;
     if (IsWritable()) {
         // Should a write fail, reads see the change through the block, and
         // the next write or the closing makes it or reports why not.
-        try {
-            FinishKept();
-            FlushCut();
-        } catch (const std::exception&) {
-        }
-        File->Seek(uint32_t(0));
+        MakeFound(std::move(*found));
         return;
     }
     // Opened for reading: the change is made through a handle of its own,
     // when the file may be written at all; otherwise (a read-only share, a
     // file another program holds) this object reads through the block.
+    kept_ = std::move(found);
     const ZFileMode opened = File->Mode();
     File.reset();
     try {
         File = std::make_unique<SFile>(Name, zfm_ReadWrite);
-        FinishKept();
+        MakeKept();
         FlushCut();
     } catch (const std::exception&) {
     }
@@ -330,7 +409,8 @@ bool WFile::WritesOnlyWhatAChangeWrites(const FoundChange& found)
     const PendingChange& c = found.Change;
     if (newFileLen < fileLen || newFileLen > found.BlockStart)
         return false;
-    if (c.NewLen ? uint64_t(c.NewStart) + c.NewLen != newFileLen || (fileLen != c.NewStart && fileLen != newFileLen)
+    if (c.NewLen ? uint64_t(c.NewStart) + c.NewLen != newFileLen || c.NewStart < tableEnd ||
+                       (fileLen != c.NewStart && fileLen != newFileLen)
                  : newFileLen != fileLen)
         return false;
     // An entry written leads to a record inside the data in use.
@@ -395,7 +475,8 @@ bool WFile::AcceptsChange(const FoundChange& found)
     for (size_t n = 0; n < before.size(); ++n)
         if (before[n] && (n >= after.size() || !after[n]))
             return false;
-    return !after.empty();
+    // Only a block that passes all that has its new records read.
+    return !after.empty() && NewRecordsAreWhole(found.Change, ReaderOf(*File));
 }
 
 void WFile::CutBehindEndRecord()

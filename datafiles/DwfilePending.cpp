@@ -87,14 +87,15 @@ std::optional<FoundChange> FindPendingChange(uint64_t size, const PendingReader&
     }
     if (!IsChangeSized(change.Writes))
         return std::nullopt;
-    // The new records must be whole: a write leading to them is made only
-    // together with them.
     if (uint64_t(change.NewStart) + change.NewLen > found.BlockStart)
         return std::nullopt;
-    const std::optional<uint32_t> crc = Crc32OfRange(change.NewStart, change.NewLen, read);
-    if (!crc || *crc != change.NewCrc)
-        return std::nullopt;
     return found;
+}
+
+bool NewRecordsAreWhole(const PendingChange& change, const PendingReader& read)
+{
+    const std::optional<uint32_t> crc = Crc32OfRange(change.NewStart, change.NewLen, read);
+    return crc && *crc == change.NewCrc;
 }
 
 std::optional<uint32_t> Crc32OfRange(uint64_t at, uint64_t count, const PendingReader& read)

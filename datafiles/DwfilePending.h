@@ -80,13 +80,17 @@ using PendingReader = std::function<bool(uint64_t at, char* data, size_t count)>
 
 // The change whose whole block ends a file of size bytes, with the position
 // where the block starts; nullopt when the file does not end with a whole
-// block within the limits above, when a write of it would reach into the
-// block, or when the new records it relies on are not all on the disk. The
-// trailer is read and checked first; nothing larger than the limits is read.
+// block within the limits above, or when a write of it or the new records
+// it claims would reach into the block. The trailer is read and checked
+// first; nothing larger than the limits is read, and none of the new records.
 struct FoundChange {
     PendingChange Change;
     uint64_t BlockStart = 0;
 };
 std::optional<FoundChange> FindPendingChange(uint64_t size, const PendingReader& read);
+// Whether the new records a change relies on are all on the disk, as their
+// checksum has them: a write leading to them is made only together with
+// them. This reads them all, so it comes after every cheaper check.
+bool NewRecordsAreWhole(const PendingChange& change, const PendingReader& read);
 // The CRC-32 of count bytes at a position; nullopt when they are not all there.
 std::optional<uint32_t> Crc32OfRange(uint64_t at, uint64_t count, const PendingReader& read);

@@ -286,9 +286,11 @@ void WFile::Commit(uint32_t n)
     const LogInfo info{FileLen, WriteLen};
     PutFileLen(FileLen + WriteLen);
     PutLogEntry(int(n), info.Start, info.Len);
-    change.Done();
+    // Opened anew before the change is decided: once it is, the commit has
+    // been made and says so.
     if (!File->ReOpen(GENERIC_READ | GENERIC_WRITE))
         OutSystemError(Name);
+    change.Done();
 }
 
 void WFile::WClear_file(unsigned long n)
@@ -321,8 +323,8 @@ void WFile::WCloseOpen()
 void WFile::ReleaseAll()
 {
     DropRewrite();
-    kept_.reset(); // its block, when on the disk, stays for the next opening
-    keptOnDisk_ = false;
+    kept_.reset(); // its block stays for the next opening
+    left_.reset();
     cutPending_ = false;
     LogTable.clear();
     File.reset();

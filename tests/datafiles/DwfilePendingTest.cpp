@@ -16,14 +16,28 @@
 
 namespace {
 
-std::optional<FoundChange> Find(const AnsiString& bytes)
+// Reads bytes, counting what it read.
+PendingReader ReaderOf(const AnsiString& bytes, uint64_t* read = nullptr)
 {
-    return FindPendingChange(bytes.size(), [&](uint64_t at, char* data, size_t count) {
+    return [&bytes, read](uint64_t at, char* data, size_t count) {
         if (at + count > bytes.size())
             return false;
         std::memcpy(data, bytes.data() + at, count);
+        if (read)
+            *read += count;
         return true;
-    });
+    };
+}
+
+std::optional<FoundChange> Find(const AnsiString& bytes) { return FindPendingChange(bytes.size(), ReaderOf(bytes)); }
+
+// A block found, and the new records it relies on whole.
+std::optional<FoundChange> FindWhole(const AnsiString& bytes)
+{
+    std::optional<FoundChange> found = Find(bytes);
+    if (found && !NewRecordsAreWhole(found->Change, ReaderOf(bytes)))
+        found.reset();
+    return found;
 }
 
 // Bytes in use, new records behind them, and the block of a change.
@@ -49,7 +63,7 @@ TEST(DwfilePending, ABlockReadsBackOnlyWhenItAndTheRecordsItReliesOnAreWhole)
 {
     const AnsiString inUse(40, 'u');
     const Laid whole = WithBlock(inUse, "NEWREC", {{4, "abcd"}, {30, AnsiString(3, '\0')}});
-    const std::optional<FoundChange> found = Find(whole.bytes);
+    const std::optional<FoundChange> found = FindWhole(whole.bytes);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->BlockStart, whole.blockStart);
     ASSERT_EQ(found->Change.Writes.size(), 2u);
@@ -78,7 +92,15 @@ TEST(DwfilePending, ABlockReadsBackOnlyWhenItAndTheRecordsItReliesOnAreWhole)
         {"a file shorter than a trailer", whole.bytes.substr(whole.bytes.size() - 10)},
     };
     for (const auto& b : broken)
-        EXPECT_FALSE(Find(b.bytes)) << b.what;
+        EXPECT_FALSE(FindWhole(b.bytes)) << b.what;
+
+    // Finding a block reads the block and the bytes before it that would
+    // end another; the new records are read only when they are asked for.
+    uint64_t read = 0;
+    ASSERT_TRUE(FindPendingChange(whole.bytes.size(), ReaderOf(whole.bytes, &read)));
+    EXPECT_EQ(read, whole.bytes.size() - whole.blockStart + sizeof PendingMark);
+    const AnsiString lost = changed(43, '\0');
+    EXPECT_TRUE(Find(lost));
 
     // A write that would reach into the block itself is no write of a change.
     const Laid reaching = WithBlock(inUse, "", {{38, "abcdef"}});
@@ -220,20 +242,34 @@ TEST(DwfilePending, OpeningAFileWhoseEndClaimsAHugeBlockCostsNoMoreThanReadingIt
         return GetTickCount64() - start;
     };
 
-    // A sparse file of 3.75 GB whose last bytes claim a block of all of it.
+    // A sparse file of 3.75 GB: head at its start, end as its last bytes.
     const uint64_t size = 0xF0000000ull;
-    {
+    auto laySparse = [&](const AnsiString& head, const AnsiString& end) {
         HANDLE h = CreateFileW(ToWide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        LARGE_INTEGER at;
-        at.QuadPart = LONGLONG(size - LenPendingTrailer);
-        ASSERT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN));
-        const AnsiString end = trailer(uint32_t(size - LenPendingTrailer), "");
         DWORD put = 0;
+        ASSERT_TRUE(WriteFile(h, head.data(), DWORD(head.size()), &put, nullptr));
+        LARGE_INTEGER at;
+        at.QuadPart = LONGLONG(size - end.size());
+        ASSERT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN));
         ASSERT_TRUE(WriteFile(h, end.data(), DWORD(end.size()), &put, nullptr));
         CloseHandle(h);
-    }
+    };
+
+    // Its last bytes claim a block of all of it.
+    laySparse("", trailer(uint32_t(size - LenPendingTrailer), ""));
     EXPECT_LT(openingTakes(), 2000u);
+
+    // A small whole block whose new records claim every byte before it: no
+    // change of the library's, refused before a byte of them is read.
+    {
+        const AnsiString head = RecordFileWriter(1).Bytes();
+        PendingChange change;
+        change.Writes = {{OfsFileLen, head.substr(0, 4)}};
+        change.NewLen = uint32_t(size - EncodePendingChange(change).size());
+        laySparse(head, EncodePendingChange(change));
+    }
+    EXPECT_LT(openingTakes(), 500u);
     DeleteFileW(ToWide(name).c_str());
 
     // 24 MB of writes of no bytes, the checksum right.

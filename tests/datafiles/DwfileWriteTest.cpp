@@ -442,7 +442,7 @@ TEST(DwfileWrite, AFailedTemporaryFileLeavesNoRewritePending)
     EXPECT_EQ(ReadBytes(name), before);
 }
 
-TEST(DwfileWrite, AWriteFailureInTheCommitKeepsTheOldLogicalFileUntilTheCommitIsDecided)
+TEST(DwfileWrite, ACommitRaisesOnlyBeforeItIsDecidedAndKeepsTheOldLogicalFileThen)
 {
     TempFolder dir;
     const AnsiString name = dir / "c.qir";
@@ -461,19 +461,24 @@ TEST(DwfileWrite, AWriteFailureInTheCommitKeepsTheOldLogicalFileUntilTheCommitIs
         SFileFault = [&](const SFile& f, SFileCall call) {
             return call == SFileCall::Write && f.Name() == name && ++writes == failAt;
         };
-        auto e = Raised([&] { file.WClose_file(1, true); });
+        int committed = -1;
+        auto e = Raised([&] { committed = file.WClose_file(1, true); });
         SFileFault = nullptr;
-        ASSERT_EQ(RaisedNumber(e), 99) << failAt;
-        EXPECT_NE(e->Message.find("[Win=0000001D]"), AnsiString::npos) << e->Message;
         EXPECT_EQ(file.CreatNum, EmptyAdr) << failAt;
         EXPECT_FALSE(FileExists(name + "$$")) << failAt;
         const std::vector<AnsiString> old{"old one", "old two"}, made{"new", "new2"};
         if (failAt < Decided) {
+            ASSERT_EQ(RaisedNumber(e), 99) << failAt;
+            EXPECT_NE(e->Message.find("[Win=0000001D]"), AnsiString::npos) << e->Message;
+            EXPECT_EQ(ReadLogical(file, 1), old) << failAt;
             EXPECT_EQ(ReadLogical(name, 1, true), old) << failAt;
             EXPECT_EQ(ReadBytes(name).substr(8, 24), before.substr(8, 24)) << failAt; // the table as it was
         } else {
-            // Decided: the object, and whoever opens the file, find the new
-            // logical file, which a later change never overwrites.
+            // Decided: the commit has been made and says so; the object, and
+            // whoever opens the file, find the new logical file, which a
+            // later change never overwrites.
+            EXPECT_FALSE(e) << failAt << ": " << e->Message;
+            EXPECT_EQ(committed, 3 + 7 + 4 + 7 + LenEof) << failAt;
             EXPECT_EQ(ReadLogical(file, 1), made) << failAt;
             EXPECT_EQ(ReadLogical(name, 1, true), made) << failAt;
         }
@@ -496,7 +501,7 @@ TEST(DwfileWrite, AWriteFailureInTheCommitKeepsTheOldLogicalFileUntilTheCommitIs
     }
 }
 
-TEST(DwfileWrite, AReopenThatFailsIsReported)
+TEST(DwfileWrite, AReopenThatFailsIsReportedAndTheCommitIsNotMade)
 {
     TempFolder dir;
     const AnsiString name = dir / "c.qir";
@@ -513,7 +518,7 @@ TEST(DwfileWrite, AReopenThatFailsIsReported)
         EXPECT_NE(e->Message.find("[Win=00000005]"), AnsiString::npos) << e->Message;
         EXPECT_EQ(file.CreatNum, EmptyAdr);
     }
-    EXPECT_EQ(ReadLogical(name, 1), std::vector<AnsiString>{"new"}); // written before the reopen
+    EXPECT_EQ(ReadLogical(name, 1), (std::vector<AnsiString>{"old one", "old two"}));
 }
 
 TEST(DwfileWrite, TheVersionRecordIsKeptInLogicalFileZero)
