@@ -232,7 +232,8 @@ TEST_P(LibraryTwoWriters, NothingTheOtherWriterMadeIsLostAndACallThatRaisedIsNot
             << p.Transcript(steps) << "the file reads\n"
             << p.Disk << "expected (the calls that returned):\n"
             << expected
-            << (p.BlockOfARaisedCallSeen ? "or, as B found the raised call's block whole, with it:\n" + withRaised : "");
+            << (p.BlockOfARaisedCallSeen ? "or, as B found the raised call's block whole, with it:\n" + withRaised
+                                         : AnsiString());
         ++runs;
     }
     testing::Test::RecordProperty("changes", clean.Changes);

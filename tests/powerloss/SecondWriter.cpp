@@ -26,8 +26,8 @@ SecondWriter::SecondWriter()
     sent_.Reset(CreateEventW(nullptr, FALSE, FALSE, EventName(base, "Sent").c_str()));
     answered_.Reset(CreateEventW(nullptr, FALSE, FALSE, EventName(base, "Answered").c_str()));
     process_ = std::make_unique<ProcessDriver>(
-        ModuleFileName(), "--gtest_filter=DISABLED_SecondWriter.* --gtest_also_run_disabled_tests --gtest_brief=1", mailbox_.Path(),
-        EnvironmentVars{{EventsVariable, base}});
+        ModuleFileName(), "--gtest_filter=DISABLED_SecondWriter.* --gtest_also_run_disabled_tests --gtest_brief=1",
+        mailbox_.Path(), EnvironmentVars{{EventsVariable, base}});
 }
 
 SecondWriter::~SecondWriter()
