@@ -11,10 +11,10 @@
 
 #include <cctype>
 
-std::string CaseName(const testing::TestParamInfo<LibraryCase>& info)
+std::string TestNameOf(const char* what)
 {
     std::string name;
-    for (const char* p = info.param.What; *p; ++p)
+    for (const char* p = what; *p; ++p)
         if (isalnum(static_cast<unsigned char>(*p)))
             name += *p;
     return name;
@@ -101,15 +101,6 @@ AnsiString Observe(const TempFolder& dir, const std::vector<Watched>& files, boo
     return text;
 }
 
-namespace {
-
-// --- the fixture ---
-
-const char* const Data = DataFile;
-
-// Six logical files: the version record, three records, two, none, one,
-// and one record over several sectors, which puts what comes behind it at
-// places that cross sector boundaries.
 void LayComposite(const TempFolder& dir)
 {
     RecordFileWriter w(6);
@@ -118,10 +109,9 @@ void LayComposite(const TempFolder& dir)
     w.LogicalFile(2, {"alpha", "beta"});
     w.LogicalFile(4, {"keep"});
     w.LogicalFile(5, {AnsiString(1300, 'w')});
-    w.WriteTo(dir / Data);
+    w.WriteTo(dir / DataFile);
 }
 
-// The addresses of logical file n's records, in chain order.
 std::vector<unsigned long> Addresses(WFile& file, unsigned long n)
 {
     std::vector<unsigned long> adr;
@@ -131,6 +121,12 @@ std::vector<unsigned long> Addresses(WFile& file, unsigned long n)
         adr.push_back(file.Adr);
     return adr;
 }
+
+namespace {
+
+// --- the cases ---
+
+const char* const Data = DataFile;
 
 // Calls on the composite file opened for them, then its closing.
 LibraryCase OnOpenData(const char* what, std::function<void(const TempFolder&)> lay,

@@ -33,6 +33,14 @@ class WFile;
 // The composite file most calls work on.
 inline constexpr const char* DataFile = "d.qir";
 
+// Lays it: six logical files (the version record, three records, two, none,
+// one, and one record over several sectors, which puts what comes behind
+// it at places that cross sector boundaries).
+void LayComposite(const TempFolder& dir);
+
+// The addresses of logical file n's records, in chain order.
+std::vector<unsigned long> Addresses(WFile& file, unsigned long n);
+
 struct LibraryCase {
     const char* What;
     std::vector<Watched> Files;
@@ -45,8 +53,9 @@ struct LibraryCase {
 
 inline void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.What; }
 
-// The case's name as a test name: its letters and digits.
-std::string CaseName(const testing::TestParamInfo<LibraryCase>& info);
+// A case's description as a test name: its letters and digits.
+std::string TestNameOf(const char* what);
+inline std::string CaseName(const testing::TestParamInfo<LibraryCase>& info) { return TestNameOf(info.param.What); }
 
 // Per logical file its Len and its records (kind and data), each chain to
 // its end record.

@@ -4,15 +4,17 @@
 // removed drive or a dropped share. Where the calls work on an object, that
 // object is read and then takes a second call of another kind (a commit, a
 // group, an append; or the file a compaction once closed); then the files
-// are opened anew. Every call that returned success is on the disk, every
-// file reads as before the failed call or as it leaves it, each chain to its
-// end record, and the object itself never reads half a change.
+// are opened anew. The disk holds exactly the calls that returned success:
+// a call that raised reads as before it, to the object right after the
+// failure and to everyone after the closing; each chain reads to its end
+// record.
 //
 // A second proof leaves the file as a drive that went away in the middle of
-// the calls leaves it (that change and every later one refused), and then
-// opens it for reading with each change of the opening's own repair failing
-// in turn: the reader gets the file as before the call or as the call
-// leaves it, or an error, and the next opening finds it so.
+// the calls leaves it (that change and every later one refused, so a change
+// decided before the drive went may still be made by the next opening), and
+// then opens it for reading with each change of the opening's own repair
+// failing in turn: the reader gets the file as before the call or as the
+// call leaves it, or an error, and the next opening finds it so.
 #include "LibraryCalls.h"
 
 #include "../support/RecordFileWriter.h"
@@ -159,6 +161,8 @@ int ChangesOfCalls(const LibraryCase& c)
 
 struct States {
     std::vector<AnsiString> After; // after 0, 1, ... returns
+    // As the calls that returned leave it, or, when the next one raised
+    // while its drive was gone, perhaps as that one leaves it.
     bool Allows(int returned, bool raised, const AnsiString& got) const
     {
         if (got == After[size_t(returned)])
@@ -225,10 +229,9 @@ TEST_P(LibraryWriteFault, WhatReturnedIsOnTheDiskAndNothingReadsHalfAChange)
                     }
                 }
                 const AnsiString seen = ReadThrough(file);
-                EXPECT_TRUE(seen == Refused || plain.Allows(marks.count, raised, seen))
-                    << at << ": the object reads\n"
-                    << seen << "allowed:\n"
-                    << plain.Allowed(marks.count, raised);
+                EXPECT_EQ(seen, plain.After[size_t(marks.count)])
+                    << at << " (" << marks.count << " calls returned" << (raised ? ", the next raised" : "")
+                    << "): what the object reads";
                 if (then && then->OnObject) {
                     const AnsiString failed = Closed([&] { then->OnObject(file); });
                     EXPECT_EQ(failed, "") << at << ": the second call failed";
@@ -246,10 +249,9 @@ TEST_P(LibraryWriteFault, WhatReturnedIsOnTheDiskAndNothingReadsHalfAChange)
                 EXPECT_EQ(Closed([&] { then->OnClosed(dir); }), "") << at;
             }
             const AnsiString got = Observe(dir, c.Files, false);
-            EXPECT_TRUE(expected.Allows(marks.count, raised, got))
-                << at << " (" << marks.count << " calls returned):\n"
-                << got << "allowed:\n"
-                << expected.Allowed(marks.count, raised);
+            EXPECT_EQ(got, expected.After[size_t(marks.count)])
+                << at << " (" << marks.count << " calls returned" << (raised ? ", the next raised" : "")
+                << "): what the next opening reads";
             ++runs;
         }
     }

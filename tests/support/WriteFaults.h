@@ -4,6 +4,7 @@
 // fails as Windows refuses it on a full disk, a removed drive or a dropped
 // share; a lasting fault fails that one and every later one, as a drive
 // that is gone. 0 fails nothing and only counts.
+#include "datafiles/Dsfile.h"
 #include "rtl/AnsiString.h"
 
 #include <functional>
@@ -16,14 +17,32 @@ public:
     // Every call that changes a file in folder (with its final backslash):
     // writes, flushes and changes of size, and new copies put in place.
     static WriteFaults OnDisk(const AnsiString& folder, int failAt, bool lasting = false);
+    // The writes, flushes and changes of size through the open files mine
+    // picks out (one object's handles: another object on the same file is
+    // not counted); with cutToo the first change of size after failAt fails
+    // too, as the cut that would take back what the failed call left.
+    static WriteFaults OfFiles(std::function<bool(const SFile&)> mine, int failAt, bool cutToo);
     ~WriteFaults();
     WriteFaults(const WriteFaults&) = delete;
     WriteFaults& operator=(const WriteFaults&) = delete;
 
-    int Count() const { return *count_; }
+    int Count() const { return state_->count; }
+    // The calls failed so far.
+    int Failed() const { return state_->failed; }
 
 private:
-    WriteFaults(std::function<bool(const AnsiString& name, bool write)> counted, int failAt, bool lasting);
+    // A call the faults see: through an open file, or a new copy put in
+    // place (File null, Kind Write).
+    struct Call {
+        const AnsiString& Name;
+        const SFile* File;
+        SFileCall Kind;
+    };
+    struct State {
+        int count = 0;
+        int failed = 0;
+    };
+    WriteFaults(std::function<bool(const Call&)> counted, std::function<bool(int n, const Call&)> fails);
 
-    std::shared_ptr<int> count_;
+    std::shared_ptr<State> state_;
 };

@@ -1,0 +1,252 @@
+// Two writers on one record file, both opened shared (access 2), as two
+// parts of one program or as two programs: writer A's changes to the disk
+// (writes, flushes, cuts, through its own handles only) fail one at a time
+// while writer B opens, commits or appends; then either closes first, and
+// the file is opened anew. Nothing B's calls made is lost and every logical
+// file reads to its end record; A's calls that returned are on the disk;
+// a call of A's that raised is not. (When the cut that would take back a
+// failed call fails too, a whole block of it may lie at the file's end when
+// B opens or re-reads, and B then makes that change: only then may it be
+// on the disk.)
+//
+// Two shared writers that never re-read the header write over each other's:
+// that is the format's own rule. So a writer opened before the other's call
+// re-reads the header before a call of its own, or only closes.
+#include "LibraryCalls.h"
+#include "SecondWriter.h"
+#include "WriterSteps.h"
+
+#include "../support/WriteFaults.h"
+#include "datafiles/Dwfile.h"
+#include "rtl/StrUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+
+struct TwoWriters {
+    const char* What;
+    const char* Steps;        // "A step; B step; ...", each as WriterSteps takes it
+    bool CutFailsToo = false; // the first cut after A's failed change fails too
+    bool BElsewhere = false;  // B in a process of its own
+};
+
+void PrintTo(const TwoWriters& row, std::ostream* os) { *os << row.What; }
+
+const TwoWriters Rows[] = {
+    {"A's append fails, B opens after it, commits and closes, then A closes",
+     "A open; A append 1 app; B open; B commit 2 k1 k22; B close; A close"},
+    {"A's append fails, B opens after it and commits, A closes first",
+     "A open; A append 1 app; B open; B commit 2 k1 k22; A close; B close"},
+    {"A's append fails, B in another process opens after it, commits and appends",
+     "A open; A append 1 app; B open; B commit 2 k1 k22; B append 4 b4; B close; A close", false, true},
+    {"A re-reads the header after B's append and appends again",
+     "A open; A append 1 app; B open; B append 4 b4; B close; A reread; A append 2 app2; A close"},
+    {"A re-reads the header after B's append in another process and appends again",
+     "A open; A append 1 app; B open; B append 4 b4; A reread; A append 2 app2; A close; B close", false, true},
+    {"A's failed change is not cut back either, B commits over the space A's new record took",
+     "A open; A append 1 app; B open; B commit 2 k1 k22; B close; A close", true},
+    {"A's failed change is not cut back either, B in another process commits and appends",
+     "A open; A append 1 app; B open; B commit 2 k1 k22; B append 4 b4; A close; B close", true, true},
+    {"B opened before A's append re-reads the header and commits",
+     "B open; A open; A append 1 app; B reread; B commit 2 k1 k22; B close; A close"},
+    {"A's commit fails, B opened before it re-reads the header and appends, A closes first",
+     "A open; B open; A commit 3 c1 c22; B reread; B append 4 b4; A close; B close"},
+    {"A's move fails, B opens after it and appends to the moved chain",
+     "A open; A move 1; B open; B append 1 b1; B close; A close"},
+    {"B only opens and closes, A appends again without re-reading",
+     "A open; A append 1 app; B open; B close; A append 2 app2; A close"},
+    {"Both re-read the header before their calls, B in another process",
+     "A open; B open; A append 1 app; B reread; B commit 2 k1 k22; A reread; A append 4 a4; B close; A close", false,
+     true},
+};
+
+struct Step {
+    bool ByA;
+    AnsiString Call;
+};
+
+std::vector<Step> StepsOf(const TwoWriters& row)
+{
+    std::vector<Step> steps;
+    std::istringstream in(row.Steps);
+    for (AnsiString s; std::getline(in, s, ';');) {
+        const size_t from = s.find_first_not_of(' ');
+        steps.push_back({s[from] == 'A', s.substr(from + 2)});
+    }
+    return steps;
+}
+
+bool StartsWith(const AnsiString& s, const char* word) { return s.compare(0, strlen(word), word) == 0; }
+
+// Whether the file ends with a whole block of a change (one another opening
+// may carry out).
+bool EndsWithWholeBlock(const AnsiString& name)
+{
+    const AnsiString bytes = ReadBytes(name);
+    return FindPendingChange(bytes.size(), [&bytes](uint64_t at, char* data, size_t count) {
+               if (at + count > bytes.size())
+                   return false;
+               bytes.copy(data, count, size_t(at));
+               return true;
+           }).has_value();
+}
+
+// What one run of a row did.
+struct Played {
+    std::vector<AnsiString> Answers; // per step: empty, what it raised, or "skipped"
+    std::vector<int> Faulted;        // per step: A's changes that failed in it
+    // A call of A's raised with its cut refused too, and B then opened or
+    // re-read the file ending with a whole block.
+    bool BlockOfARaisedCallSeen = false;
+    int Changes = 0;                 // A's changes to the disk, counted
+    AnsiString Disk;                 // as the next opening reads the file
+
+    AnsiString Transcript(const std::vector<Step>& steps) const
+    {
+        AnsiString text;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            text += AnsiString(steps[i].ByA ? "A " : "B ") + steps[i].Call;
+            if (Faulted[i])
+                text += Faulted[i] > 1 ? " (changes failed)" : " (a change failed)";
+            if (!Answers[i].empty())
+                text += ": " + Answers[i];
+            text += "\n";
+        }
+        return text;
+    }
+};
+
+// The row's steps with A's change failAt failing (0: none), the steps in
+// skipped left out, B in another process when elsewhere is given.
+Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, SecondWriter* elsewhere)
+{
+    const std::vector<Step> steps = StepsOf(row);
+    TempFolder dir;
+    LayComposite(dir);
+    const AnsiString name = dir / DataFile;
+    WriterSteps a, b;
+    std::unique_ptr<WriteFaults> faults;
+    Played p;
+    bool blockLeft = false; // by a call of A's that raised, its cut refused
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        const AnsiString call = s.Call == "open" ? s.Call + " " + name : s.Call;
+        p.Faulted.push_back(0);
+        if (skipped.count(i)) {
+            p.Answers.push_back("skipped");
+            continue;
+        }
+        if (!s.ByA && blockLeft && (StartsWith(call, "open") || call == "reread"))
+            p.BlockOfARaisedCallSeen |= EndsWithWholeBlock(name);
+        const int failedBefore = faults ? faults->Failed() : 0;
+        p.Answers.push_back(s.ByA ? a.Do(call) : elsewhere ? elsewhere->Do(call) : b.Do(call));
+        p.Faulted[i] = faults ? faults->Failed() - failedBefore : 0;
+        if (s.ByA && ChangesTheFile(call) && !p.Answers[i].empty() && p.Faulted[i] > 1)
+            blockLeft = true;
+        if (s.ByA && StartsWith(call, "open") && a.File()) {
+            WFile* object = a.File();
+            faults.reset(new WriteFaults(WriteFaults::OfFiles(
+                [object](const SFile& f) { return &f == object->File.get() || &f == object->TmpFile.get(); }, failAt,
+                row.CutFailsToo)));
+        }
+        if (s.ByA && call == "close" && faults) {
+            p.Changes = faults->Count();
+            faults.reset();
+        }
+    }
+    p.Disk = Observe(dir, {{DataFile, Form::Composite}}, false);
+    return p;
+}
+
+class LibraryTwoWriters : public testing::TestWithParam<TwoWriters> {
+protected:
+    static void TearDownTestSuite() { elsewhere_.reset(); }
+    // One process for B serves every row that puts B elsewhere.
+    static SecondWriter& Elsewhere()
+    {
+        if (!elsewhere_)
+            elsewhere_ = std::make_unique<SecondWriter>();
+        return *elsewhere_;
+    }
+
+private:
+    static std::unique_ptr<SecondWriter> elsewhere_;
+};
+
+std::unique_ptr<SecondWriter> LibraryTwoWriters::elsewhere_;
+
+// The file after the row's steps with no fault, some of A's calls left out.
+class References {
+public:
+    explicit References(const TwoWriters& row) : row_(row) {}
+    const AnsiString& Without(const std::set<size_t>& skipped)
+    {
+        auto found = cache_.find(skipped);
+        if (found == cache_.end())
+            found = cache_.emplace(skipped, Play(row_, 0, skipped, nullptr).Disk).first;
+        return found->second;
+    }
+
+private:
+    const TwoWriters& row_;
+    std::map<std::set<size_t>, AnsiString> cache_;
+};
+
+} // namespace
+
+TEST_P(LibraryTwoWriters, NothingTheOtherWriterMadeIsLostAndACallThatRaisedIsNotOnTheDisk)
+{
+    const TwoWriters& row = GetParam();
+    const std::vector<Step> steps = StepsOf(row);
+    SecondWriter* elsewhere = row.BElsewhere ? &Elsewhere() : nullptr;
+    const Played clean = Play(row, 0, {}, elsewhere);
+    for (size_t i = 0; i < steps.size(); ++i)
+        ASSERT_EQ(clean.Answers[i], "") << "with no fault:\n" << clean.Transcript(steps);
+    ASSERT_GT(clean.Changes, 0);
+    References references(row);
+    ASSERT_EQ(clean.Disk, references.Without({})) << "B elsewhere and here leave the file alike";
+    int runs = 0;
+    for (int failAt = 1; failAt <= clean.Changes; ++failAt) {
+        const Played p = Play(row, failAt, {}, elsewhere);
+        const AnsiString at = "A's change " + IntToStr(failAt) + " of " + IntToStr(clean.Changes) + " failing";
+        std::set<size_t> raised;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].ByA && ChangesTheFile(steps[i].Call) && !p.Answers[i].empty())
+                raised.insert(i);
+            EXPECT_TRUE(p.Answers[i].empty() || (steps[i].ByA && p.Faulted[i]))
+                << at << ": a step that met no fault raised\n"
+                << p.Transcript(steps);
+        }
+        const AnsiString& expected = references.Without(raised);
+        const AnsiString& withRaised = references.Without({});
+        EXPECT_TRUE(p.Disk == expected || (p.BlockOfARaisedCallSeen && p.Disk == withRaised))
+            << at << ":\n"
+            << p.Transcript(steps) << "the file reads\n"
+            << p.Disk << "expected (the calls that returned):\n"
+            << expected
+            << (p.BlockOfARaisedCallSeen ? "or, as B found the raised call's block whole, with it:\n" + withRaised
+                                         : AnsiString());
+        ++runs;
+    }
+    testing::Test::RecordProperty("changes", clean.Changes);
+    testing::Test::RecordProperty("runs", runs);
+}
+
+// The process a row's B runs in (SecondWriter.h). It ends without the
+// test program's summary, which would mix with its starter's output.
+TEST(DISABLED_SecondWriter, MakesTheStepsItIsSent)
+{
+    ASSERT_TRUE(ServeAsSecondWriter());
+    std::_Exit(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LibraryTwoWriters, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<TwoWriters>& info) { return TestNameOf(info.param.What); });
