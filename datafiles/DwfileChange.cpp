@@ -188,6 +188,9 @@ void WFile::EndChange()
     // write, the closing or the next opening makes it.
     try {
         MakeKept();
+    } catch (const std::exception&) {
+    }
+    try {
         File->Seek(position);
     } catch (const std::exception&) {
     }
@@ -323,18 +326,15 @@ void WFile::TakeOthersChanges()
 {
     if (!IsWritable() || change_)
         return;
-    // A block of this object's own failed call is no change to take.
+    // This object's own first: a block of its failed call is no change to
+    // take, and a change it kept that still lies at the end is made (or,
+    // while the disk refuses, read through).
     try {
-        CutLeftBlock();
+        FinishKept();
     } catch (const std::exception&) {
     }
-    if (left_)
+    if (kept_ || left_)
         return;
-    if (kept_) {
-        if (KeptIsAtTheEnd())
-            return; // still this object's own, read through
-        kept_.reset();
-    }
     // Looking at the block reads the chains: the reading goes on as it was.
     const uint32_t ofs = Ofs, adr = Adr;
     const uint64_t hops = hops_;
