@@ -118,13 +118,14 @@ JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, boo
 }
 
 // The model of the start; the shortcut the system made (as the new copy
-// that then takes the shortcut's name) holds its bytes as the start left
-// them.
+// that then takes the shortcut's name, or under that name itself) holds its
+// bytes as the start left them.
 PowerLossModel ModelOf(const CrashBench& c, const DiskState& base, const JournalledStart& start)
 {
     std::map<AnsiString, AnsiString> shortcuts;
     if (start.After.Shortcut)
-        shortcuts[NewCopyOf(c.LinkFile())] = *start.After.Shortcut;
+        for (const AnsiString& file : {NewCopyOf(c.LinkFile()), c.LinkFile()})
+            shortcuts[file] = *start.After.Shortcut;
     return PowerLossModel(start.Journal, ImageOf(c, base), shortcuts);
 }
 
@@ -341,6 +342,20 @@ AnsiString NewFolderDrive(RunMode mode)
     return drive;
 }
 
+// And the desktop on a third, as on a machine whose packages lie apart
+// from the system's drive: the shortcut's own changes of names are kept by
+// nothing of the package's drive (the commit line's rename) nor of the new
+// folder's (its configuration's rename).
+void ExpectDesktopOnADriveOfItsOwn(const CrashBench& c)
+{
+    if (c.Mode != RunMode::Update)
+        return;
+    const AnsiString desktop = VolumeOf(c.LinkFile());
+    EXPECT_TRUE(!desktop.empty() && desktop != VolumeOf(c.B.pkg) && desktop != VolumeOf(c.Dest))
+        << "the desktop " << c.LinkFile() << " shares a drive with the package or the new folder "
+        << "(scripts/test.sh puts it on a drive of its own)";
+}
+
 // A supplement's recovery file spans several sectors, with lines across
 // their boundaries; an update's holds a few short lines whatever the
 // package.
@@ -361,6 +376,7 @@ TEST_P(PowerLossSupplement, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
     CrashBench c(RunMode::Update, SampleOf(RunMode::Update), NewFolderDrive(RunMode::Update));
+    ExpectDesktopOnADriveOfItsOwn(c);
     ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam(), UpdateShares);
 }
 
@@ -370,6 +386,7 @@ namespace {
 void ProveLossesOfReplay(RunMode mode, unsigned seed, int share)
 {
     CrashBench c(mode, SampleOf(mode), NewFolderDrive(mode));
+    ExpectDesktopOnADriveOfItsOwn(c);
     DiskState broken;
     KillBeforeCommit(c, broken);
     if (!testing::Test::HasFatalFailure())
@@ -516,6 +533,7 @@ TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeI
 {
     const OrderCase& order = GetParam();
     CrashBench c(order.Mode, SampleOf(order.Mode), NewFolderDrive(order.Mode));
+    ExpectDesktopOnADriveOfItsOwn(c);
     DiskState base = c.Pristine;
     if (order.Replay) {
         KillBeforeCommit(c, base);
