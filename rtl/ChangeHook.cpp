@@ -210,6 +210,13 @@ void BeforeFileSize(const AnsiString& path, void* file)
 
 void AfterFileFlush(const AnsiString& path) { Journal::Instance().Record("flush", path, "", 0); }
 
+void AfterFileChangeRefused()
+{
+    const DWORD error = GetLastError();
+    Journal::Instance().Record("refused", "", "", 0);
+    SetLastError(error);
+}
+
 void SetDiskJournal(const AnsiString& file) { Journal::Instance().Reopen(ToWide(file)); }
 
 void MarkDiskJournal(const AnsiString& text) { Journal::Instance().Record("mark", text, "", 0); }

@@ -37,8 +37,10 @@
 // Journal records: a header line of tab-separated fields ended by "\n",
 // "kind<TAB>path<TAB>other<TAB>offset<TAB>count", then count bytes of data
 // (writes only) and "\n". Kinds besides the names above: "write", "size"
-// (offset is the new size), "flush", and "mark" (no change: a test's note
-// of a moment, its text as the path).
+// (offset is the new size), "flush", "mark" (no change: a test's note of a
+// moment, its text as the path), and "refused": Windows refused the change
+// of names just before it (a rename onto a file held open, say), which
+// therefore never happened.
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
@@ -57,6 +59,9 @@ bool BeforeFileWrite(const AnsiString& path, void* file, const void* data, unsig
 void BeforeFileSize(const AnsiString& path, void* file);
 // What was written to the file has reached the disk.
 void AfterFileFlush(const AnsiString& path);
+// Windows refused the change of names just announced: nothing changed. The
+// last error is kept.
+void AfterFileChangeRefused();
 // A test that journals its own process: from now on the journal goes to
 // file (empty: no journal), in place of QIR_DISK_JOURNAL's.
 void SetDiskJournal(const AnsiString& file);
@@ -68,4 +73,5 @@ inline void BeforeFileChange(const char*, const AnsiString&, const AnsiString&) 
 inline bool BeforeFileWrite(const AnsiString&, void*, const void*, unsigned long) { return true; }
 inline void BeforeFileSize(const AnsiString&, void*) {}
 inline void AfterFileFlush(const AnsiString&) {}
+inline void AfterFileChangeRefused() {}
 #endif

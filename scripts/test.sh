@@ -24,20 +24,34 @@ mkdir -p "$WINEPREFIX"
 # A program that crashes prints its backtrace and ends, in place of Wine's
 # crash window waiting for a click until the test times out.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
-# A second drive, Q:, on a folder of its own: the power-loss proofs put an
-# update's new folder there, on another drive than the package.
+# Two more drives, each on a folder of its own: Q:, where the power-loss
+# proofs put an update's new folder, and R:, which holds the desktop (its
+# shell folder in the prefix's registry), so that the package, the new
+# folder and the shortcut each lie on a drive of their own and the proofs
+# see what each drive keeps of its own changes of names.
 # Wine learns its drives when its services start: a drive linked after
 # that is missing from the destination dialog's list of drives until they
-# start again (as in a new prefix), so they start again once the link is new.
-mkdir -p "$wineroot/drive_q"
-if [ "$(readlink "$WINEPREFIX/dosdevices/q:")" != "$wineroot/drive_q" ]; then
-  ln -sfn "$wineroot/drive_q" "$WINEPREFIX/dosdevices/q:"
+# start again (as in a new prefix), so they start again once a link is new.
+relinked=""
+for drive in q r; do
+  mkdir -p "$wineroot/drive_$drive"
+  if [ "$(readlink "$WINEPREFIX/dosdevices/$drive:")" != "$wineroot/drive_$drive" ]; then
+    ln -sfn "$wineroot/drive_$drive" "$WINEPREFIX/dosdevices/$drive:"
+    relinked=1
+  fi
+done
+if [ -n "$relinked" ]; then
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   /usr/lib/wine/wineserver -w
   /usr/lib/wine/wineserver -p
   /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 || true
 fi
 export QIR_SECOND_DRIVE='Q:'
+mkdir -p "$wineroot/drive_r/Desktop"
+folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
+/usr/lib/wine/wine64 reg add "$folders\User Shell Folders" /v Desktop /t REG_EXPAND_SZ /d 'R:\Desktop' /f \
+  >/dev/null 2>&1 || true
+/usr/lib/wine/wine64 reg add "$folders\Shell Folders" /v Desktop /d 'R:\Desktop' /f >/dev/null 2>&1 || true
 # Wine's desktop process inherits the output of the process that started it
 # and lives until a second after the last process using the desktop: one
 # started by a test keeps ctest waiting on that test until the other suites

@@ -4,6 +4,7 @@
 // each run fails with a line that says so, and the next start gives back
 // the package.
 #include "CrashRun.h"
+#include "HeldOpen.h"
 #include "PowerLossModel.h"
 
 namespace {
@@ -62,40 +63,13 @@ TEST_P(PowerLossFullDisk, AWriteFailingForAFullDiskFailsTheRunWithItsLineAndTheN
 
 INSTANTIATE_TEST_SUITE_P(Share, PowerLossFullDisk, testing::Range(0, FullDiskShares));
 
-namespace {
-
-// A package file held open by another program that shares it with nobody.
-class HeldOpen {
-public:
-    explicit HeldOpen(const AnsiString& path)
-        : handle_(CreateFileW(ToWide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-    }
-    ~HeldOpen() { Release(); }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-
-    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (Held())
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
-
-} // namespace
-
 class LockedFile : public testing::TestWithParam<const char*> {};
 
 TEST_P(LockedFile, HeldOpenWithoutSharingFailsTheRunWithItsLineAndTheNextStartRestores)
 {
     CrashBench c(RunMode::Supplement, SmallSample());
     const AnsiString name = GetParam();
-    HeldOpen lock(c.B.pkg + name);
+    HeldOpen lock(c.B.pkg + name, 0); // shared with nobody
     ASSERT_TRUE(lock.Held());
     const StartOutcome failed = c.Start(true);
     ExpectFailedCleanly(failed);

@@ -243,7 +243,11 @@ std::vector<JournalRecord> ReadDiskJournal(const AnsiString& file)
         const size_t count = size_t(std::stoull(fields[4]));
         if (end + 1 + count + 1 > text.size())
             break;
-        records.push_back({fields[0], fields[1], fields[2], std::stoll(fields[3]), text.substr(end + 1, count)});
+        // A change Windows refused never happened.
+        if (fields[0] == "refused" && !records.empty())
+            records.pop_back();
+        else
+            records.push_back({fields[0], fields[1], fields[2], std::stoll(fields[3]), text.substr(end + 1, count)});
         pos = end + 1 + count + 1;
     }
     return records;

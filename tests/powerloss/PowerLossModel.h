@@ -49,8 +49,9 @@ struct JournalRecord {
     AnsiString Data;
 };
 
-// The records of a journal file, in order; a record cut at the end (a
-// process ended while it was written) is left out.
+// The records of a journal file, in order; a change Windows refused, and a
+// record cut at the end (a process ended while it was written), are left
+// out.
 std::vector<JournalRecord> ReadDiskJournal(const AnsiString& file);
 
 // The volume of a full path: its drive ("C:") or its share

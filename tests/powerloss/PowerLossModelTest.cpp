@@ -1,7 +1,10 @@
 // The model of a power loss on small journals written by hand: what it keeps
 // and what it may lose.
+#include "HeldOpen.h"
 #include "PowerLossModel.h"
 #include "TempFolder.h"
+#include "rtl/ChangeHook.h"
+#include "rtl/DiskCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,31 @@ TEST(PowerLossModel, JournalRecordsHoldAnyBytesAndACutLastRecordIsLeftOut)
     EXPECT_EQ(records[1].Offset, 5);
     EXPECT_EQ(records[1].Data, data);
     EXPECT_EQ(records[2].Other, "C:\\p\\b");
+}
+
+// The journal holds what Windows did: a rename onto a file another program
+// holds open (shared for writing, not for deleting) and the deletion of a
+// missing file are refused, and are not in it.
+TEST(PowerLossModel, AChangeOfNamesWindowsRefusedIsLeftOutOfTheJournal)
+{
+    TempFolder temp;
+    const AnsiString journal = temp / "journal", a = temp / "a.dat", b = temp / "b.dat";
+    WriteBytes(a, "a");
+    WriteBytes(b, "b");
+    SetDiskJournal(journal);
+    {
+        HeldOpen held(b, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(held.Held());
+        EXPECT_FALSE(Disk::Move(a, b, MOVEFILE_REPLACE_EXISTING));
+    }
+    EXPECT_FALSE(Disk::Delete(temp / "missing.dat"));
+    EXPECT_TRUE(Disk::Move(a, b, MOVEFILE_REPLACE_EXISTING));
+    SetDiskJournal("");
+    const std::vector<JournalRecord> records = ReadDiskJournal(journal);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Kind, "rename");
+    EXPECT_EQ(records[0].Path, a);
+    EXPECT_EQ(ReadBytes(b), "a");
 }
 
 } // namespace

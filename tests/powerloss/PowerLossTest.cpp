@@ -2,17 +2,19 @@
 // the disk (QIR_DISK_JOURNAL) rebuilt into the states the model of
 // PowerLossModel.h allows, just before each flush and each rename with
 // write-through of a supplement, an update (its new folder on a second
-// drive), the replay of a broken run and the replay of a supplement cut by
-// a power loss in a line of its recovery file (every unflushed write lost,
-// or torn to scattered sectors with zeros between; the names of each drive
-// cut as short as allowed or kept whole), and at random
-// points with random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per
-// mode, 12 by default). Each state is started again and must come back as
-// the package was or as the run leaves it, with nothing left behind; a
-// state of a run that had returned from its commit must come back as the
-// run leaves it. The states of a mode are shared out among shares that run
-// side by side.
+// drive, the desktop on a third), the replay of a broken run, the replay of
+// a supplement cut by a power loss in a line of its recovery file, and the
+// replay of a broken supplement that restores a file held open by copy
+// (there from the copy on just before every change): every unflushed write
+// lost, or torn to scattered sectors with zeros between; the names of each
+// drive cut as short as allowed or kept whole; and at random points with
+// random losses (a fixed seed; QIR_POWERLOSS_RANDOM states per mode, 12 by
+// default). Each state is started again and must come back as the package
+// was or as the run leaves it, with nothing left behind; a state of a run
+// that had returned from its commit must come back as the run leaves it.
+// The states of a mode are shared out among shares that run side by side.
 #include "CrashRun.h"
+#include "HeldOpen.h"
 #include "PowerLossModel.h"
 
 #include "datafiles/Dnewcopy.h"
@@ -94,12 +96,20 @@ struct JournalledStart {
     DiskState After;
 };
 
-JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, bool goOn)
+// held: a file of base (full path) that another program keeps open while
+// the start runs, shared for reading and writing but not for deleting.
+JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, bool goOn, const AnsiString& held = "")
 {
     c.Restore(base);
     const AnsiString file = c.FileBeside("disk.journal");
     DeleteFileW(ToWide(file).c_str());
+    std::optional<HeldOpen> holder;
+    if (!held.empty()) {
+        holder.emplace(held, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_TRUE(holder->Held()) << held;
+    }
     const StartOutcome run = c.Start(goOn, {{"QIR_DISK_JOURNAL", file}});
+    holder.reset();
     EXPECT_EQ(run.End, "OK") << Joined(run.Lines);
     EXPECT_TRUE(run.Unexpected.empty()) << Joined(run.Unexpected);
     JournalledStart start{ReadDiskJournal(file), c.Take()};
@@ -108,13 +118,14 @@ JournalledStart StartWithJournal(const CrashBench& c, const DiskState& base, boo
 }
 
 // The model of the start; the shortcut the system made (as the new copy
-// that then takes the shortcut's name) holds its bytes as the start left
-// them.
+// that then takes the shortcut's name, or under that name itself) holds its
+// bytes as the start left them.
 PowerLossModel ModelOf(const CrashBench& c, const DiskState& base, const JournalledStart& start)
 {
     std::map<AnsiString, AnsiString> shortcuts;
     if (start.After.Shortcut)
-        shortcuts[NewCopyOf(c.LinkFile())] = *start.After.Shortcut;
+        for (const AnsiString& file : {NewCopyOf(c.LinkFile()), c.LinkFile()})
+            shortcuts[file] = *start.After.Shortcut;
     return PowerLossModel(start.Journal, ImageOf(c, base), shortcuts);
 }
 
@@ -221,16 +232,21 @@ std::optional<size_t> FinishedFrom(const CrashBench& c, const PowerLossModel& mo
 }
 
 // The losses to prove: the harshest and the scattered ones just before each
-// flush and each rename with write-through and at the end, then random
-// ones; states that came up before, and the state before the start, are
-// left out (a state that came up both before and after the run finished
-// must complete it; the state before the start after the run finished is
-// proved too, and fails).
+// flush and each rename with write-through and at the end (or, from a
+// record on, before every record), then random ones; states that came up
+// before, and the state before the start, are left out (a state that came
+// up both before and after the run finished must complete it; the state
+// before the start after the run finished is proved too, and fails).
 std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& model, const DiskState& base,
-                                  unsigned seed)
+                                  unsigned seed, std::optional<size_t> everyFrom = std::nullopt)
 {
     std::vector<PowerLoss> losses;
-    std::vector<size_t> points = model.WaitPoints();
+    std::vector<size_t> points;
+    if (everyFrom)
+        for (size_t point = *everyFrom; point < model.Records(); ++point)
+            points.push_back(point);
+    else
+        points = model.WaitPoints();
     points.push_back(model.Records());
     for (size_t point : points)
         for (bool keepNames : {false, true}) {
@@ -239,7 +255,8 @@ std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& mod
         }
     std::mt19937 random(seed);
     for (int i = 0; i < RandomStates(); ++i)
-        losses.push_back(model.Random(std::uniform_int_distribution<size_t>(0, model.Records())(random), random));
+        losses.push_back(
+            model.Random(std::uniform_int_distribution<size_t>(everyFrom.value_or(0), model.Records())(random), random));
     const std::optional<size_t> finished = FinishedFrom(c, model);
     std::map<AnsiString, size_t> seen{{Fingerprint(base), SIZE_MAX}};
     std::vector<LossState> states;
@@ -260,15 +277,37 @@ std::vector<LossState> LossStates(const CrashBench& c, const PowerLossModel& mod
     return states;
 }
 
-// The proof of this share's states of a start from base.
-void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share, int shares)
+// The record that makes the file at path anew for a copy into it (the
+// next one writes it), if any.
+std::optional<size_t> CopyOnto(const PowerLossModel& model, const AnsiString& path)
 {
-    const JournalledStart start = StartWithJournal(c, base, goOn);
+    const std::vector<JournalRecord>& journal = model.Journal();
+    for (size_t r = 0; r + 1 < journal.size(); ++r)
+        if (journal[r].Kind == "create" && AnsiUpperCase(journal[r].Path) == AnsiUpperCase(path) &&
+            journal[r + 1].Kind == "write" && AnsiUpperCase(journal[r + 1].Path) == AnsiUpperCase(path))
+            return r;
+    return std::nullopt;
+}
+
+// The proof of this share's states of a start from base (with held kept
+// open while the start runs, as StartWithJournal says; the next starts find
+// it closed).
+void ProveLossesOfStart(const CrashBench& c, const DiskState& base, bool goOn, unsigned seed, int share, int shares,
+                        const AnsiString& held = "")
+{
+    const JournalledStart start = StartWithJournal(c, base, goOn, held);
     const PowerLossModel model = ModelOf(c, base, start);
     ASSERT_FALSE(model.FlushPoints().empty());
+    // With a file held, the losses begin at its copy: before it the start
+    // is the one that holds nothing, which its own proof covers.
+    std::optional<size_t> copy;
+    if (!held.empty()) {
+        copy = CopyOnto(model, held);
+        ASSERT_TRUE(copy) << "no copy onto " << held << ":\n" << Listing(model);
+    }
     // The journal replayed whole is the disk the start left.
     ASSERT_TRUE(SameState(StateOf(c, model.After(model.Intact(model.Records()))), start.After));
-    const std::vector<LossState> states = LossStates(c, model, base, seed);
+    const std::vector<LossState> states = LossStates(c, model, base, seed, copy);
     testing::Test::RecordProperty("flushes", int(model.FlushPoints().size()));
     testing::Test::RecordProperty("waits", int(model.WaitPoints().size()));
     testing::Test::RecordProperty("states", int(states.size()));
@@ -303,6 +342,20 @@ AnsiString NewFolderDrive(RunMode mode)
     return drive;
 }
 
+// And the desktop on a third, as on a machine whose packages lie apart
+// from the system's drive: the shortcut's own changes of names are kept by
+// nothing of the package's drive (the commit line's rename) nor of the new
+// folder's (its configuration's rename).
+void ExpectDesktopOnADriveOfItsOwn(const CrashBench& c)
+{
+    if (c.Mode != RunMode::Update)
+        return;
+    const AnsiString desktop = VolumeOf(c.LinkFile());
+    EXPECT_TRUE(!desktop.empty() && desktop != VolumeOf(c.B.pkg) && desktop != VolumeOf(c.Dest))
+        << "the desktop " << c.LinkFile() << " shares a drive with the package or the new folder "
+        << "(scripts/test.sh puts it on a drive of its own)";
+}
+
 // A supplement's recovery file spans several sectors, with lines across
 // their boundaries; an update's holds a few short lines whatever the
 // package.
@@ -323,6 +376,7 @@ TEST_P(PowerLossSupplement, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 TEST_P(PowerLossUpdate, EveryStateAPowerLossCanLeaveIsUndoneOrCompleted)
 {
     CrashBench c(RunMode::Update, SampleOf(RunMode::Update), NewFolderDrive(RunMode::Update));
+    ExpectDesktopOnADriveOfItsOwn(c);
     ProveLossesOfStart(c, c.Pristine, true, 20261214, GetParam(), UpdateShares);
 }
 
@@ -332,6 +386,7 @@ namespace {
 void ProveLossesOfReplay(RunMode mode, unsigned seed, int share)
 {
     CrashBench c(mode, SampleOf(mode), NewFolderDrive(mode));
+    ExpectDesktopOnADriveOfItsOwn(c);
     DiskState broken;
     KillBeforeCommit(c, broken);
     if (!testing::Test::HasFatalFailure())
@@ -348,6 +403,19 @@ TEST_P(PowerLossReplay, OfABrokenSupplementLeavesAStateTheNextStartRepeats)
 TEST_P(PowerLossReplay, OfABrokenUpdateLeavesAStateTheNextStartRepeats)
 {
     ProveLossesOfReplay(RunMode::Update, 20261216, GetParam());
+}
+
+// A file of the package held open by another program that shares it for
+// reading and writing but not for deleting: Windows refuses to rename the
+// backup onto it, and the replay copies the backup's bytes into it instead
+// (and flushes them before its "R" line, after which the backup goes).
+TEST_P(PowerLossReplay, OfASupplementWhoseTargetIsHeldOpenRestoresByCopyAndLeavesAStateTheNextStartRepeats)
+{
+    CrashBench c(RunMode::Supplement, SmallSample());
+    DiskState broken;
+    KillBeforeCommit(c, broken);
+    if (!testing::Test::HasFatalFailure())
+        ProveLossesOfStart(c, broken, false, 20261218, GetParam(), ReplayShares, c.B.pkg + "DOC\\readme.txt");
 }
 
 namespace {
@@ -439,11 +507,13 @@ bool Destroys(const JournalRecord& j, const AnsiString& key)
 struct OrderCase {
     RunMode Mode;
     bool Replay; // the replay of a run killed before its commit, else a run from the package as installed
+    const char* Held = ""; // a package file held open while the replay runs, which it restores by copy
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os)
 {
-    *os << (c.Mode == RunMode::Supplement ? "supplement" : "update") << (c.Replay ? ", replay" : "");
+    *os << (c.Mode == RunMode::Supplement ? "supplement" : "update") << (c.Replay ? ", replay" : "")
+        << (*c.Held ? ", held " : "") << c.Held;
 }
 
 } // namespace
@@ -463,13 +533,18 @@ TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeI
 {
     const OrderCase& order = GetParam();
     CrashBench c(order.Mode, SampleOf(order.Mode), NewFolderDrive(order.Mode));
+    ExpectDesktopOnADriveOfItsOwn(c);
     DiskState base = c.Pristine;
     if (order.Replay) {
         KillBeforeCommit(c, base);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
     }
-    const JournalledStart start = StartWithJournal(c, base, !order.Replay);
+    const AnsiString held = *order.Held ? c.B.pkg + order.Held : "";
+    const JournalledStart start = StartWithJournal(c, base, !order.Replay, held);
     const PowerLossModel model = ModelOf(c, base, start);
+    if (!held.empty()) {
+        ASSERT_TRUE(CopyOnto(model, held)) << "no copy onto " << held << ":\n" << Listing(model);
+    }
     auto keeping = [&](size_t record) { return StateOf(c, model.After(model.HarshestKeeping(record))); };
     SCOPED_TRACE("the journal of the start:\n" + Listing(model));
     std::set<AnsiString> kinds;
@@ -551,4 +626,5 @@ TEST_P(PowerLossOrder, ALineIsOnTheDiskOnlyWithWhatItReliesOnAndBeforeTheChangeI
 
 INSTANTIATE_TEST_SUITE_P(Runs, PowerLossOrder,
                          testing::Values(OrderCase{RunMode::Supplement, false}, OrderCase{RunMode::Update, false},
-                                         OrderCase{RunMode::Supplement, true}, OrderCase{RunMode::Update, true}));
+                                         OrderCase{RunMode::Supplement, true}, OrderCase{RunMode::Update, true},
+                                         OrderCase{RunMode::Supplement, true, "DOC\\readme.txt"}));

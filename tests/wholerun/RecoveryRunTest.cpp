@@ -2,27 +2,8 @@
 // another program), then the next start: the package is put back byte for
 // byte before the person is asked whether to go on, and either answer ends
 // the way it says.
+#include "HeldOpen.h"
 #include "WholeRun.h"
-
-namespace {
-
-// Another program that keeps a file open for reading and lets nobody write it.
-struct HeldFile {
-    HANDLE handle;
-    explicit HeldFile(const AnsiString& path)
-        : handle(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-    }
-    void Release()
-    {
-        if (handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
-    ~HeldFile() { Release(); }
-};
-
-} // namespace
 
 TEST(WholeRunRecovery, TheNextStartPutsThePackageBackAndAsksWhetherToGoOn)
 {
@@ -32,8 +13,9 @@ TEST(WholeRunRecovery, TheNextStartPutsThePackageBackAndAsksWhetherToGoOn)
         Bench b("3.10.2");
         b.WriteEveryKind();
         {
-            HeldFile held(b.pkg + "DOC\\readme.txt");
-            ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+            // Kept open for reading by a program that lets nobody write it.
+            HeldOpen held(b.pkg + "DOC\\readme.txt", FILE_SHARE_READ);
+            ASSERT_TRUE(held.Held());
             auto program = b.Start();
             ASSERT_TRUE(program->Started());
             SeenDialog seen;
