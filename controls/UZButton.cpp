@@ -352,11 +352,9 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc, bool focused
 void TZButton::EnabledChanged(bool enabled)
 {
     // A disabled button must not keep the keyboard: its form moves the focus on.
-    if (!enabled && Parent() && HandleAllocated() && GetFocus() == Handle()) {
-        HWND form = GetAncestor(Handle(), GA_ROOT);
-        HWND next = GetNextDlgTabItem(form, Handle(), FALSE);
-        ::SetFocus(next && next != Handle() ? next : form);
-    }
+    if (!enabled && !PassFocusOn())
+        if (TForm* form = ParentForm())
+            ::SetFocus(form->Handle());
     Invalidate();
 }
 

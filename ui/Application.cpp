@@ -43,7 +43,7 @@ void TApplication::Run()
             break;
         }
         HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-        if (auto* form = dynamic_cast<TForm*>(root ? TControl::FromHandle(root) : nullptr); form && form->PreviewKey(msg))
+        if (auto* form = dynamic_cast<TForm*>(root ? TControl::FromHandle(root) : nullptr); form && (form->PreviewKey(msg) || form->DialogKey(msg)))
             continue;
         if (root && TControl::FromHandle(root) && IsDialogMessageW(root, &msg))
             continue;

@@ -4,18 +4,6 @@
 
 #include <utility>
 
-namespace {
-
-// Takes the default look from a push button other than the one in `keep`.
-BOOL CALLBACK TakeDefaultLook(HWND child, LPARAM keep)
-{
-    if (child != HWND(keep) && (SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
-        SendMessageW(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    return TRUE;
-}
-
-} // namespace
-
 TButton::TButton(TComponent* owner, const TButtonArgs& args)
     : TControl(owner, args.Control), ModalResult(args.ModalResult), default_(args.Default), cancelToBe_(args.Cancel),
       tabStop_(args.TabStop)
@@ -102,18 +90,6 @@ void TButton::Click()
         form->ModalResult = ModalResult;
     if (OnClick)
         OnClick(*this);
-}
-
-void TButton::FocusForEnter()
-{
-    if (!HandleAllocated())
-        return;
-    SetFocus();
-    // Every other push button of the form loses the look, as the dialog
-    // keys take it from all of them: one left behind (the button that was
-    // focused before the form hid) would take Enter from this one.
-    EnumChildWindows(GetAncestor(Handle(), GA_ROOT), TakeDefaultLook, LPARAM(Handle()));
-    SendMessageW(Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 bool TButton::Reflected(UINT msg, WPARAM wParam, LPARAM, LRESULT& result)

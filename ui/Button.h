@@ -1,6 +1,7 @@
 #pragma once
 // A push button. A click fires OnClick and, when the button has a modal
-// result, ends its modal form with it.
+// result, ends its modal form with it. While it has the focus it is drawn
+// as the default and Enter presses it (its form sees to that).
 #include "ui/Control.h"
 #include "ui/Gdi.h"
 #include "ui/MsgDlgTypes.h"
@@ -26,10 +27,6 @@ public:
     // An icon shown beside the caption; the button owns it from now on.
     void SetIcon(OwnedIcon icon);
     void Click();
-    // Takes the focus as the button that Enter presses, marked as the
-    // dialog manager marks a push button that Tab brings the focus to
-    // (SetFocus alone leaves Enter to the form's default button, if any).
-    void FocusForEnter();
 
     bool Reflected(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

@@ -268,9 +268,16 @@ void TControl::SetCaption(const AnsiString& caption)
 
 void TControl::SetVisible(bool visible)
 {
+    const bool keepsFocus = !visible && visible_ && !PassFocusOn();
     visible_ = visible;
     if (hwnd_)
         ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    // No other control could take the keyboard: its form has it rather
+    // than a control no one sees (Windows moves it only off the hidden
+    // window itself, not off a control inside it).
+    if (keepsFocus && FocusInside())
+        if (TForm* form = ParentForm())
+            ::SetFocus(form->Handle());
     if (parent_ && align_ != alNone)
         parent_->Realign();
 }
@@ -347,10 +354,46 @@ void TControl::Update()
         UpdateWindow(hwnd_);
 }
 
+TForm* TControl::ParentForm() const
+{
+    if (!hwnd_)
+        return nullptr;
+    auto* form = dynamic_cast<TForm*>(FromHandle(GetAncestor(hwnd_, GA_ROOT)));
+    return form != this ? form : nullptr;
+}
+
 void TControl::SetFocus()
 {
-    if (hwnd_)
-        ::SetFocus(hwnd_);
+    if (!hwnd_)
+        return;
+    // A control of a form not shown yet has the focus when the form shows.
+    if (TForm* form = ParentForm(); form && !IsWindowVisible(form->Handle()))
+        form->ControlFocused(hwnd_);
+    ::SetFocus(hwnd_);
+}
+
+bool TControl::FocusInside() const
+{
+    const HWND focus = GetFocus();
+    return hwnd_ && focus && (focus == hwnd_ || IsChild(hwnd_, focus));
+}
+
+bool TControl::PassFocusOn()
+{
+    TForm* form = ParentForm();
+    if (!form || !FocusInside())
+        return true;
+    const HWND root = form->Handle();
+    HWND next = hwnd_;
+    for (int guard = 0; guard < 1000 && next; ++guard) {
+        next = GetNextDlgTabItem(root, next, FALSE);
+        if (next == hwnd_ || !IsChild(hwnd_, next))
+            break;
+    }
+    if (!next || next == hwnd_ || IsChild(hwnd_, next))
+        return false;
+    SendMessageW(root, WM_NEXTDLGCTL, WPARAM(next), TRUE);
+    return true;
 }
 
 bool TControl::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
@@ -517,6 +560,9 @@ LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_CHAR && OnKeyPress && !RunKeyPress(OnKeyPress, *this, wParam))
         return 0;
     LRESULT result = WndProc(msg, wParam, lParam);
+    if (msg == WM_SETFOCUS)
+        if (TForm* form = ParentForm())
+            form->ControlFocused(hwnd_);
     if (msg == WM_SETFOCUS && OnEnter)
         OnEnter(*this);
     if (msg == WM_KILLFOCUS && OnExit)

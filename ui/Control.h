@@ -101,6 +101,9 @@ public:
     void Update();
     void SetFocus();
     bool Focused() const;
+    // The form the control is on (null for a form itself or a control
+    // without a window).
+    class TForm* ParentForm() const;
     // Puts the window above its siblings.
     void BringToFront();
     // Lays out the children by their Align, in creation order.
@@ -144,6 +147,12 @@ protected:
     // Raises EOSError, with the system's text, when Windows makes no window.
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();
+    // While the control (or a control inside it) has the keyboard and is
+    // about to hide or has been disabled: the next control of its form in
+    // tab order takes it. False when no other control can, and the keyboard
+    // stayed here.
+    bool PassFocusOn();
+    bool FocusInside() const;
     // Takes the place and size the window has now (Windows may have chosen them).
     void ReadBoundsFromWindow();
     // Makes the windows of children parented before this one had its own.

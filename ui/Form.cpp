@@ -202,25 +202,38 @@ void TForm::Show()
     if (stateToBe_ != wsNormal)
         ApplyWindowState();
     SetForegroundWindow(Handle());
-    FocusActiveControl();
+    FocusOnShow();
 }
 
-void TForm::FocusActiveControl()
+HWND TForm::FocusTarget() const
 {
-    if (!ActiveControl || !ActiveControl->Visible() || !ActiveControl->Enabled())
-        return;
-    if (auto* button = dynamic_cast<TButton*>(ActiveControl))
-        button->FocusForEnter();
-    else
+    auto can = [this](HWND w) { return w && IsChild(Handle(), w) && IsWindowVisible(w) && IsWindowEnabled(w); };
+    if (can(lastFocus_))
+        return lastFocus_;
+    if (ActiveControl && can(ActiveControl->Handle()))
+        return ActiveControl->Handle();
+    if (DefaultButton && can(DefaultButton->Handle()))
+        return DefaultButton->Handle();
+    const HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    return can(first) ? first : nullptr;
+}
+
+void TForm::FocusOnShow()
+{
+    if (ActiveControl && ActiveControl->Visible() && ActiveControl->Enabled()) {
         ActiveControl->SetFocus();
+        return;
+    }
+    // A control the caller focused before the form showed keeps the focus.
+    const HWND focus = GetFocus();
+    if (focus && IsChild(Handle(), focus) && IsWindowVisible(focus))
+        return;
+    if (const HWND target = FocusTarget())
+        ::SetFocus(target);
 }
 
 void TForm::FocusDialogControl(HWND control)
 {
-    if (auto* button = dynamic_cast<TButton*>(TControl::FromHandle(control))) {
-        button->FocusForEnter();
-        return;
-    }
     // An edit reached by Tab has its text selected, as in a dialog.
     if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
         SendMessageW(control, EM_SETSEL, 0, -1);
@@ -304,10 +317,7 @@ int TForm::ShowModal()
     if (stateToBe_ != wsNormal)
         ApplyWindowState();
     SetForegroundWindow(Handle());
-    if (ActiveControl)
-        FocusActiveControl();
-    else if (DefaultButton)
-        DefaultButton->SetFocus();
+    FocusOnShow();
     if (Application && Application->OnModalShown)
         PostMessageW(Handle(), WM_QIR_MODALSHOWN, 0, 0);
     MSG msg;
@@ -318,7 +328,7 @@ int TForm::ShowModal()
             ModalResult = mrCancel;
             break;
         }
-        if (PreviewKey(msg))
+        if (PreviewKey(msg) || DialogKey(msg))
             continue;
         if (!IsDialogMessageW(Handle(), &msg)) {
             TranslateMessage(&msg);
@@ -344,12 +354,30 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             if (OnShow)
                 OnShow(*this);
         }
+        // Hidden by the program: the next showing begins afresh.
+        if (!wParam && lParam == 0)
+            lastFocus_ = nullptr;
         break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
             TScreen::Instance().BringToFront(this);
             if (OnActivate)
                 PostMessageW(Handle(), WM_QIR_ACTIVATE, 0, 0);
+            // As a dialog: the keyboard goes back to the control that had
+            // it (after a message shown over the form too), not to the form.
+            const HWND focus = GetFocus();
+            if (!IsIconic(Handle()) && !(focus && IsChild(Handle(), focus)))
+                if (const HWND target = FocusTarget()) {
+                    ::SetFocus(target);
+                    return 0;
+                }
+        }
+        break;
+    case WM_SETFOCUS:
+        // The form itself shows no focus: a control of it takes it.
+        if (const HWND target = FocusTarget()) {
+            ::SetFocus(target);
+            return 0;
         }
         break;
     case WM_WINDOWPOSCHANGING: {
@@ -398,7 +426,9 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NEXTDLGCTL: {
         // As a dialog answers it: the control named, or the next (previous)
         // one in tab order from the focus.
-        const HWND next = LOWORD(lParam) ? HWND(wParam) : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+        const HWND focus = GetFocus();
+        const HWND from = focus && IsChild(Handle(), focus) ? focus : nullptr;
+        const HWND next = LOWORD(lParam) ? HWND(wParam) : GetNextDlgTabItem(Handle(), from, wParam != 0);
         if (next && IsChild(Handle(), next))
             FocusDialogControl(next);
         return 0;

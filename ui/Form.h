@@ -64,6 +64,17 @@ public:
     // Called by the message loops for every message before it is dispatched:
     // true when the form's key preview took it.
     bool PreviewKey(const MSG& msg);
+    // Called by the message loops after PreviewKey, before the system's
+    // dialog keys: the keys that move the focus or press a control as in a
+    // Windows dialog, which the form handles itself (Tab and Shift+Tab, the
+    // arrows in a group past a picture or a label, the access letters of
+    // buttons, check boxes and radio buttons); true when it took one.
+    bool DialogKey(const MSG& msg);
+    // Told by each control of the form that takes the focus: the form gives
+    // it back to that control when it is active again, and the push button
+    // Enter presses is drawn as the default (the focused push button, else
+    // the form's default button).
+    void ControlFocused(HWND control);
     // Kept by every change of size, the user's included.
     TSizeConstraints Constraints;
 
@@ -73,8 +84,9 @@ public:
     void SetWindowState(TWindowState state);
     // The window the form belongs to and stays above; the main form when null.
     TForm* PopupParent = nullptr;
-    // The control that takes the focus whenever the form is shown (a push
-    // button as the one Enter presses).
+    // The control that takes the focus whenever the form is shown. Without
+    // one, a control the caller focused keeps it, else the default button
+    // or the first control in tab order takes it.
     TControl* ActiveControl = nullptr;
 
     void SetClientSize(int width, int height);
@@ -100,9 +112,19 @@ private:
     void EnsureHandle();
     POINT InitialPosition(int width, int height) const;
     void ApplyWindowState();
-    void FocusActiveControl();
+    // The control that takes the focus when the form shows or becomes
+    // active and none of its controls has it; null when none can.
+    HWND FocusTarget() const;
+    void FocusOnShow();
     // Gives a control the focus as the dialog keys do.
     void FocusDialogControl(HWND control);
+    // The next control of the arrows' group that can show the focus.
+    HWND NextInGroup(HWND from, bool back) const;
+    // Presses (or, when several share the letter, focuses) the control
+    // whose caption's access letter is typed.
+    bool AccessLetter(const MSG& msg);
+    void MarkDefaultButton(HWND focus);
+    HWND lastFocus_ = nullptr; // the control of the form that last had the focus
     bool CloseQuery();
     int clientWidth_ = 0, clientHeight_ = 0;
     bool modal_ = false;

@@ -16,10 +16,12 @@
 #include "controls/Ed_Rk.h"
 #include "controls/QIRSaveOpen.h"
 #include "controls/UXDateCombo.h"
+#include "controls/UZButton.h"
 #include "controls/uMonPage.h"
 #include "rtl/StrUtils.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/MaskEdit.h"
 #include "ui/RadioButton.h"
 
@@ -33,15 +35,17 @@
 
 namespace {
 
-// One step of a row: a key (with Shift held for Shift+Tab), or what the
-// program or the test does between two keys; then the control that has
-// the focus. A key that ends the window expects no focus.
+// One step of a row: a key (with Shift held for Shift+Tab), a character
+// typed (alone or with Alt), or what the program or the test does between
+// two keys; then the control that has the focus. A key that ends the
+// window expects no focus.
 struct Press {
     WORD Key = 0;
     TShiftState Mods;
     AnsiString Focus;
     std::function<void()> Do;
     bool Ends = false;
+    wchar_t Char = 0;
 };
 
 Press K(WORD key, const char* focus) { return {key, {}, focus, {}, false}; }
@@ -50,6 +54,12 @@ Press Ctrl(WORD key, const char* focus) { return {key, {ssCtrl}, focus, {}, fals
 Press Ends(WORD key) { return {key, {}, "", {}, true}; }
 Press Act(std::function<void()> act, const char* focus) { return {0, {}, focus, std::move(act), false}; }
 Press EndsBy(std::function<void()> act) { return {0, {}, "", std::move(act), true}; }
+// A letter (code page 1251) typed, alone or with Alt.
+Press Letter(const char* letter, const char* focus, TShiftState mods = {})
+{
+    return {0, mods, focus, {}, false, ToWide(letter).at(0)};
+}
+Press LetterEnds(const char* letter, TShiftState mods = {}) { return {0, mods, "", {}, true, ToWide(letter).at(0)}; }
 
 bool IsEditWindow(HWND hwnd)
 {
@@ -105,6 +115,17 @@ AnsiString FocusName(HWND focus)
     }
 }
 
+// The push buttons of a window drawn as its default one, the one Enter
+// presses.
+std::vector<HWND> DrawnDefault(HWND root)
+{
+    std::vector<HWND> drawn;
+    for (HWND child : ChildWindows(root))
+        if (IsWindowVisible(child) && (SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            drawn.push_back(child);
+    return drawn;
+}
+
 bool IsPushButton(HWND hwnd)
 {
     const LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
@@ -157,6 +178,8 @@ AnsiString KeyText(const Press& p)
 {
     if (p.Do)
         return "(between keys)";
+    if (p.Char)
+        return (p.Mods.Contains(ssAlt) ? "Alt+" : "letter ") + ToAnsi(std::wstring(1, p.Char));
     AnsiString name;
     switch (p.Key) {
     case VK_TAB: name = "Tab"; break;
@@ -205,6 +228,8 @@ public:
                 ended_ = next->Ends;
                 if (next->Do)
                     next->Do();
+                else if (next->Char)
+                    script_.PressChar(next->Char, next->Mods);
                 else
                     script_.Press(next->Key, next->Mods);
             });
@@ -244,22 +269,47 @@ private:
         EXPECT_EQ(name, expected) << row_ << " (" << LangName(lang_) << ") " << where;
         if (!root)
             return;
+        ExpectEnterMarked(root, focus, where);
         WindowPixels picture = CaptureWindow(root);
         RECT rootRect;
         GetWindowRect(root, &rootRect);
         // A move of the focus within the window: the control it went to
-        // must now look different.
-        if (last_ && last_->Root == root && last_->Focus != focus && focus && focus != root &&
-            EqualRect(&last_->RootRect, &rootRect))
+        // must now look different; an edit it went to, from any window,
+        // shows its caret.
+        if (last_ && last_->Focus != focus && focus && focus != root &&
+            (IsEditWindow(focus) || (last_->Root == root && EqualRect(&last_->RootRect, &rootRect))))
             ExpectFocusShows(focus, name, where, last_->Picture, picture, rootRect);
-        if (pictured_.insert(name).second) {
-            AnsiString file = "keys-" + row_ + "-" + LangName(lang_) + "-" + name;
+        // Each focus once, and again when it came back from another window.
+        const bool back = pictured_.count(name) && last_ && last_->Root != root;
+        const AnsiString seen = name + (back ? "-back" : "");
+        if (pictured_.insert(seen).second) {
+            AnsiString file = "keys-" + row_ + "-" + LangName(lang_) + "-" + seen;
             for (char& c : file)
                 if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && static_cast<unsigned char>(c) < 0x80)
                     c = '_';
             SaveScreenshot(picture, file);
         }
         last_ = Seen{root, focus, rootRect, std::move(picture)};
+    }
+
+    // One push button is drawn as the default, the one Enter presses: the
+    // focused push button, else the form's default button (none without).
+    void ExpectEnterMarked(HWND root, HWND focus, const AnsiString& where)
+    {
+        auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root));
+        if (!form)
+            return; // a system dialog
+        std::vector<HWND> expected;
+        if (focus && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            expected = {focus};
+        else if (form->DefaultButton && form->DefaultButton->Visible())
+            expected = {form->DefaultButton->Handle()};
+        std::vector<AnsiString> drawn, wanted;
+        for (HWND h : DrawnDefault(root))
+            drawn.push_back(FocusName(h));
+        for (HWND h : expected)
+            wanted.push_back(FocusName(h));
+        EXPECT_EQ(drawn, wanted) << row_ << " (" << LangName(lang_) << "): the button drawn as the default " << where;
     }
 
     void ExpectFocusShows(HWND focus, const AnsiString& name, const AnsiString& where, const WindowPixels& before,
@@ -360,20 +410,107 @@ const std::vector<BoxRow>& BoxRows()
     return rows;
 }
 
+// The arrows move round the box's buttons and its check box (the picture
+// is no stop), the button they reach is drawn as the default, and Enter
+// answers with the button drawn so.
+const std::vector<BoxRow>& BoxArrowRows()
+{
+    static const std::vector<BoxRow> rows = {
+        {0, "error", "&Вихід", {K(VK_RIGHT, "&Вихід"), K(VK_LEFT, "&Вихід"), K(VK_DOWN, "&Вихід"), Ends(VK_RETURN)},
+         "result 2"},
+        {1, "question", "&Так", {K(VK_RIGHT, "&Ні"), K(VK_RIGHT, "&Так"), K(VK_RIGHT, "&Ні"), Ends(VK_RETURN)},
+         "result 2"},
+        {1, "question-back", "&Так", {K(VK_LEFT, "&Ні"), K(VK_UP, "&Так"), K(VK_DOWN, "&Ні"), K(VK_DOWN, "&Так"),
+         Ends(VK_RETURN)}, "result 1"},
+        {2, "warning", "&Вихід", {K(VK_UP, "&Вихід"), Ends(VK_RETURN)}, "result 2"},
+        {3, "three-answers", "1",
+         {K(VK_RIGHT, "2"), K(VK_RIGHT, "3"), K(VK_RIGHT, "1"), K(VK_LEFT, "3"), Ends(VK_RETURN)}, "result 2, answer 3"},
+        {3, "three-answers-middle", "1", {K(VK_DOWN, "2"), Ends(VK_RETURN)}, "result 2, answer 2"},
+        // Enter on the check box answers with the default button.
+        {4, "question-check", "&Так",
+         {K(VK_RIGHT, "&Ні"), K(VK_RIGHT, kAsk4), K(VK_RIGHT, "&Так"), K(VK_LEFT, kAsk4), K(VK_SPACE, kAsk4),
+          K(VK_LEFT, "&Ні"), Ends(VK_RETURN)},
+         "result 2, ticked"},
+        {4, "question-check-enter", "&Так", {K(VK_LEFT, kAsk4), Ends(VK_RETURN)}, "result 1"},
+        {5, "information", "&Вихід", {K(VK_LEFT, "&Вихід"), Ends(VK_RETURN)}, "result 2"},
+        // An arrow from a button onto the choices chooses the one it reaches.
+        {6, "choices", "&Вибрати", {K(VK_RIGHT, "&Відмовитись"), K(VK_LEFT, "&Вибрати"), K(VK_LEFT, "choice 2"),
+         Ends(VK_RETURN)}, "result 1, choice 2"},
+        {7, "warning-check", "&Вихід", {K(VK_RIGHT, kAsk7), K(VK_RIGHT, "&Вихід"), K(VK_LEFT, kAsk7), Ends(VK_RETURN)},
+         "result 2"},
+        {8, "three-way", "&Так",
+         {K(VK_RIGHT, "&Відмова"), K(VK_RIGHT, "&Ні"), K(VK_RIGHT, "&Так"), K(VK_LEFT, "&Ні"), K(VK_LEFT, "&Відмова"),
+          Ends(VK_RETURN)},
+         "result 2, answer 3"},
+    };
+    return rows;
+}
+
+// Each button's access letter presses it, typed alone (the focus is on a
+// button or the check box) or with Alt, in small or capital letters; a
+// letter two controls share takes the focus to the next of them and
+// presses none.
+const std::vector<BoxRow>& BoxLetterRows()
+{
+    static const std::vector<BoxRow> rows = {
+        {0, "error", "&Вихід", {LetterEnds("в")}, "result 2"},
+        {0, "error-alt", "&Вихід", {LetterEnds("В", {ssAlt})}, "result 2"},
+        {1, "question-yes", "&Так", {LetterEnds("т")}, "result 1"},
+        {1, "question-no", "&Так", {LetterEnds("Н")}, "result 2"},
+        {1, "question-alt-no", "&Так", {LetterEnds("н", {ssAlt})}, "result 2"},
+        // A letter no control has changes nothing.
+        {2, "warning", "&Вихід", {Letter("ж", "&Вихід"), Letter("ж", "&Вихід", {ssAlt}), LetterEnds("в")}, "result 2"},
+        // Its buttons "1", "2" and "3" have no access letters.
+        {3, "three-answers", "1", {Letter("2", "1"), Ends(VK_RETURN)}, "result 2, answer 1"},
+        // "&Ні" and "&Не задавати більше це питання" share their letter.
+        {4, "question-check", "&Так",
+         {Letter("н", "&Ні"), Letter("н", kAsk4), Letter("Н", "&Ні"), Letter("н", kAsk4, {ssAlt}), K(VK_SPACE, kAsk4),
+          LetterEnds("т", {ssAlt})},
+         "result 1, ticked"},
+        {5, "information", "&Вихід", {LetterEnds("в", {ssAlt})}, "result 2"},
+        // "&Вибрати" and "&Відмовитись" share theirs.
+        {6, "choices", "&Вибрати",
+         {Letter("в", "&Відмовитись"), Letter("В", "&Вибрати"), Letter("в", "&Відмовитись", {ssAlt}), Ends(VK_RETURN)},
+         "result 2, choice 0"},
+        {7, "warning-check", "&Вихід", {K(VK_TAB, kAsk7), LetterEnds("в")}, "result 2"},
+        {8, "three-way-refuse", "&Так", {LetterEnds("в")}, "result 2, answer 3"},
+        {8, "three-way-no", "&Так", {LetterEnds("Н", {ssAlt})}, "result 2, answer 2"},
+        {8, "three-way-yes", "&Так", {K(VK_TAB, "&Відмова"), LetterEnds("т")}, "result 2, answer 1"},
+    };
+    return rows;
+}
+
+void RunBoxRow(const AnsiString& table, const BoxRow& row, bool normal, ELang lang)
+{
+    const AnsiString name = "msgbox-" + table + row.Name + (normal ? "" : "-alarm");
+    KeyRun run(name, lang, row.Opening, row.Keys);
+    std::vector<AnsiString> choices;
+    if (row.Kind == 6)
+        choices = {"Перший варіант", "Другий варіант, довший за перший", "Третій"};
+    const AnsiString answer = AnswerOfMessageBox(
+        row.Kind, normal, lang == elg_Ukr ? "Зберегти зміни в кошторисі?" : "Сохранить изменения в смете?", choices);
+    EXPECT_TRUE(run.Finish()) << name;
+    EXPECT_EQ(answer, row.Answer) << name;
+}
+
 TEST_P(LibraryWindowKeys, EveryMessageBoxKindInBothStyles)
 {
     for (bool normal : {true, false})
-        for (const BoxRow& row : BoxRows()) {
-            const AnsiString name = AnsiString("msgbox-") + row.Name + (normal ? "" : "-alarm");
-            KeyRun run(name, Lang(), row.Opening, row.Keys);
-            std::vector<AnsiString> choices;
-            if (row.Kind == 6)
-                choices = {"Перший варіант", "Другий варіант, довший за перший", "Третій"};
-            const AnsiString answer = AnswerOfMessageBox(
-                row.Kind, normal, Lang() == elg_Ukr ? "Зберегти зміни в кошторисі?" : "Сохранить изменения в смете?", choices);
-            EXPECT_TRUE(run.Finish()) << name;
-            EXPECT_EQ(answer, row.Answer) << name;
-        }
+        for (const BoxRow& row : BoxRows())
+            RunBoxRow("", row, normal, Lang());
+}
+
+TEST_P(LibraryWindowKeys, TheArrowsInEveryMessageBoxKindStopOnlyAtItsControlsAndEnterAnswersTheMarkedButton)
+{
+    for (bool normal : {true, false})
+        for (const BoxRow& row : BoxArrowRows())
+            RunBoxRow("arrows-", row, normal, Lang());
+}
+
+TEST_P(LibraryWindowKeys, EveryAccessLetterOfTheMessageBoxPressesItsControl)
+{
+    for (const BoxRow& row : BoxLetterRows())
+        RunBoxRow("letter-", row, true, Lang());
 }
 
 // ------------------------------------------------------------ protocol viewer
@@ -445,7 +582,7 @@ struct EditorRow {
     const char* Answer;
 };
 
-TEST_P(LibraryWindowKeys, TheFieldEditorKeepsItsOneControlAndEscapeKeepsTheText)
+TEST_P(LibraryWindowKeys, TheFieldEditorKeepsItsOneControlAndTheKeyboardAfterItsMessages)
 {
     static TComponent owner;
     static TForm& cells = [] () -> TForm& {
@@ -454,6 +591,9 @@ TEST_P(LibraryWindowKeys, TheFieldEditorKeepsItsOneControlAndEscapeKeepsTheText)
         return f;
     }();
     cells.Show();
+    auto fieldShows = [](const char* text) {
+        return [text] { EXPECT_EQ(EditRk ? EditRk->vEdit->Text() : AnsiString("(no editor)"), text); };
+    };
     const std::vector<EditorRow> rows = {
         {"editor-edit-escape", 0, "Кошторис 12", "vEdit",
          {K(VK_TAB, "vEdit"), ShiftTab("vEdit"), K(VK_DELETE, "vEdit"), Ends(VK_ESCAPE)}, "cancelled, Кошторис 12"},
@@ -465,6 +605,22 @@ TEST_P(LibraryWindowKeys, TheFieldEditorKeepsItsOneControlAndEscapeKeepsTheText)
         // Tab types no tab into the memo: there is no other control to go to.
         {"editor-memo-enter", 1, "Перший рядок", "vMemo",
          {K(VK_TAB, "vMemo"), K(VK_END, "vMemo"), K('1', "vMemo"), Ends(VK_RETURN)}, "accepted, Перший рядок1"},
+        // After each message the editor shows (22: a number ends with the
+        // separator; 26: a text that is no number), closed by Enter or
+        // Escape, the keyboard is back in the field with the text as typed,
+        // and the next digit goes into it.
+        {"editor-message-22", 12, "1250", "vEdit",
+         {K(VK_END, "vEdit"), K(VK_OEM_COMMA, "vEdit"), K(VK_RETURN, "&Вихід"), K(VK_RETURN, "vEdit"),
+          Act(fieldShows("1250,"), "vEdit"), K('5', "vEdit"), Ends(VK_RETURN)},
+         "accepted, 1250,5"},
+        {"editor-message-22-escape", 12, "1250", "vEdit",
+         {K(VK_END, "vEdit"), K(VK_OEM_COMMA, "vEdit"), K(VK_RETURN, "&Вихід"), K(VK_ESCAPE, "vEdit"),
+          K(VK_BACK, "vEdit"), Act(fieldShows("1250"), "vEdit"), K('7', "vEdit"), Ends(VK_RETURN)},
+         "accepted, 12507"},
+        {"editor-message-26", 12, "1.5", "vEdit",
+         {K(VK_RETURN, "&Вихід"), K(VK_RETURN, "vEdit"), Act(fieldShows("1.5"), "vEdit"), K('2', "vEdit"),
+          Ends(VK_RETURN)},
+         "accepted, 2"},
     };
     for (const EditorRow& row : rows) {
         KeyRun run(row.Name, Lang(), row.Opening, row.Keys);
@@ -599,6 +755,89 @@ TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
     EXPECT_TRUE(run.Finish());
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(combo.RsSelDate(), "09.03.2025");
+    EXPECT_EQ(errors.Texts, std::vector<AnsiString>{});
+}
+
+// ------------------------------------------------------------ a caller's form
+
+// A caller's form that names no active control: a date combo, two choices,
+// a check box, an image button and a month page, in that tab order.
+struct CallerForm {
+    TComponent Owner;
+    TForm& Form = TestForm(Owner, "Caller", 0, 10, 10);
+    TXDateCombo& Combo = TComponent::Make<TXDateCombo>(Form, {.Control = {.Parent = &Form, .Left = 8, .Top = 8}});
+    TRadioButton& Month = TComponent::Make<TRadioButton>(
+        Form, {.Control = {.Parent = &Form, .Left = 8, .Top = 40, .Width = 110, .Height = 17, .Caption = "&Місяць"},
+               .Checked = true, .Tag = 0});
+    TRadioButton& Year = TComponent::Make<TRadioButton>(
+        Form, {.Control = {.Parent = &Form, .Left = 8, .Top = 60, .Width = 110, .Height = 17, .Caption = "&Рік"},
+               .Tag = 1});
+    TCheckBox& Yearly = TComponent::Make<TCheckBox>(
+        Form, {.Control = {.Parent = &Form, .Left = 8, .Top = 84, .Width = 110, .Height = 17, .Caption = "&Щороку"}});
+    TZButton& Ok = TComponent::Make<TZButton>(
+        Form, {.Control = {.Parent = &Form, .Left = 8, .Top = 110, .Width = 98, .Height = 25}, .ModalResult = mrOk});
+    TXMonthPage& Page = TComponent::Make<TXMonthPage>(Form);
+
+    CallerForm()
+    {
+        Ok.WPredefText(EZBtnPDT_OK);
+        Page.Init();
+        Form.SetClientSize(140 + Page.Width() + 8, std::max(Page.Height(), 135) + 16);
+        Page.SetBounds(140, 8, Page.Width(), Page.Height());
+        Page.SetParent(&Form);
+        Form.FinishCreate();
+    }
+};
+
+TEST_P(LibraryWindowKeys, ACallersFormOpensWithAFocusedControlAndAHiddenControlPassesTheFocusOn)
+{
+    ClockScope clock(EncodeDateTime(2025, 3, 7, 10, 30));
+    CaughtErrors errors;
+    {
+        // Nothing named or focused: the first control in tab order has the
+        // keyboard. Escape hides the page, and the next control takes it.
+        CallerForm w;
+        auto checks = [&w](bool year, bool yearly) {
+            return [&w, year, yearly] {
+                EXPECT_EQ(w.Year.Checked(), year);
+                EXPECT_EQ(w.Month.Checked(), !year);
+                EXPECT_EQ(w.Yearly.Checked(), yearly);
+            };
+        };
+        KeyRun run("caller-form", Lang(), "date field",
+                   {
+                       K(VK_TAB, "choice 0"),
+                       K(VK_TAB, "&Щороку"),
+                       K(VK_TAB, "ОК"),
+                       K(VK_TAB, "page"),
+                       K(VK_ESCAPE, "date field"),
+                       Act([&w] { EXPECT_FALSE(IsWindowVisible(w.Page.Handle())); }, "date field"),
+                       // A letter in the field is typed there; with Alt it
+                       // presses its control.
+                       Letter("р", "date field"),
+                       Act(checks(false, false), "date field"),
+                       Letter("р", "choice 1", {ssAlt}),
+                       Act(checks(true, false), "choice 1"),
+                       Letter("М", "choice 0"),
+                       Letter("щ", "&Щороку"),
+                       Act(checks(false, true), "&Щороку"),
+                       Letter("Щ", "&Щороку", {ssAlt}),
+                       Act(checks(false, false), "&Щороку"),
+                       K(VK_TAB, "ОК"),
+                       Ends(VK_RETURN),
+                   });
+        EXPECT_EQ(w.Form.ShowModal(), mrOk);
+        EXPECT_TRUE(run.Finish());
+    }
+    {
+        // The caller focused the image button before showing the form.
+        CallerForm w;
+        KeyRun run("caller-form-focused", Lang(), "ОК",
+                   {K(VK_TAB, "page"), K(VK_ESCAPE, "date field"), ShiftTab("ОК"), Ends(VK_RETURN)});
+        w.Ok.SetFocus();
+        EXPECT_EQ(w.Form.ShowModal(), mrOk);
+        EXPECT_TRUE(run.Finish());
+    }
     EXPECT_EQ(errors.Texts, std::vector<AnsiString>{});
 }
 

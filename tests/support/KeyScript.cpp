@@ -35,6 +35,12 @@ void KeyScript::Press(WORD vk, TShiftState mods)
     PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, vk, alt ? 0xE0000001 : 0xC0000001);
 }
 
+void KeyScript::PressChar(wchar_t c, TShiftState mods)
+{
+    const bool alt = mods.Contains(ssAlt);
+    PostMessageW(KeyTarget(), alt ? WM_SYSCHAR : WM_CHAR, c, alt ? 0x20000001 : 1);
+}
+
 KeyScript& KeyScript::Key(WORD vk, TShiftState mods)
 {
     return Then([this, vk, mods] { Press(vk, mods); });

@@ -34,6 +34,10 @@ public:
     // Posts the key now, from inside a step; the modifiers are let go at
     // the next tick.
     void Press(WORD vk, TShiftState mods = {});
+    // Posts now the character a key gives in the keyboard's layout (a
+    // Cyrillic letter too, whatever layout Wine has); with Alt, as the
+    // system character of an access key.
+    void PressChar(wchar_t c, TShiftState mods = {});
 
     bool Done() const { return steps_.empty() && !releasePending_; }
     // Runs the steps left by pumping messages here; false when they did not
