@@ -78,22 +78,6 @@ AnsiString FromMemoText(const AnsiString& shown)
     return text;
 }
 
-// The memo's face, at the size and style of the font it is given. Wine
-// positions an edit control's text by the font's OpenType tables looked up
-// with character codes instead of glyphs; the sans face it puts in place of
-// Arial (and of any face it lacks) has mark-to-mark entries at the codes of
-// "д", "е", "ж" and "з", and a run of text that begins with one of them
-// makes it read far outside its glyphs and end the 64-bit process. Courier
-// New is on every Windows with its Cyrillic letters, and a fixed-pitch face
-// is mapped under Wine to one without such entries.
-TFont MemoFont(TFont font)
-{
-    font.Name = "Courier New";
-    font.CharSet = RUSSIAN_CHARSET;
-    font.PitchAndFamily = FIXED_PITCH | FF_MODERN;
-    return font;
-}
-
 } // namespace
 
 char ZvrLatinLetter(char c)
@@ -202,7 +186,16 @@ void TEditRk::Init(char mode, char kind, POINT topLeft, POINT bottomRight, const
     case 1:
         if (Height() < 20)
             SetHeight(20);
-        vMemo->SetFont(MemoFont(font ? *font : vMemo->Font()));
+        // The memo's face, at the size and style of the font it is given.
+        // Wine positions an edit control's text by the font's OpenType
+        // tables looked up with character codes instead of glyphs; the sans
+        // face it puts in place of Arial (and of any face it lacks) has
+        // mark-to-mark entries at the codes of "д", "е", "ж" and "з", and a
+        // run of text that begins with one of them makes it read far
+        // outside its glyphs and end the 64-bit process. Courier New is on
+        // every Windows with its Cyrillic letters, and a fixed-pitch face is
+        // mapped under Wine to one without such entries.
+        vMemo->SetFont(InCourierNew(font ? *font : vMemo->Font()));
         vMemo->SetAlign(alClient);
         vMemo->SetVisible(true);
         memoWraps_ = kind == 4;

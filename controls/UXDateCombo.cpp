@@ -207,6 +207,10 @@ void TXDateCombo::FixCheckBox()
     // A field too low for the picture still gets a box that can be seen.
     width = std::max(1, width);
     height = std::max(1, height);
+    // The window holds the ring round the box where its focus frame goes
+    // (it has no caption to carry the frame).
+    width += 2 * TCheckBox::FocusRingWidth;
+    height += 2 * TCheckBox::FocusRingWidth;
     FCheckBox->SetBounds(FEdit->Left() + 2, FEdit->Top() + (Height() - height) / 2, width, height);
     FCheckBox->SetParentColor(false);
     FCheckBox->SetColor(clWindow);
@@ -326,7 +330,7 @@ void TXDateCombo::WUseChkBx(bool value)
         return;
     FUseCheckBox = value;
     if (value) {
-        FCheckBox = &Make<TCheckBox>(*this);
+        FCheckBox = &Make<TCheckBox>(*this, {.FocusRing = true});
         FixCheckBox();
     } else {
         DestroyComponent(std::exchange(FCheckBox, nullptr));

@@ -145,6 +145,22 @@ ZBtnLayout CalcZButtonLayout(const ZBtnLayoutArgs& a, const std::function<RECT(i
     return out;
 }
 
+RECT CalcZButtonFocusFrame(const RECT& content, const RECT& client, const RECT& drawn)
+{
+    RECT frame = content;
+    InflateRect(&frame, -2, -2);
+    if (!IsRectEmpty(&drawn)) {
+        // The frame's lines lie on its outer pixels: two out, one is free.
+        RECT clear = drawn;
+        InflateRect(&clear, 2, 2);
+        UnionRect(&frame, &frame, &clear);
+    }
+    RECT face = client;
+    InflateRect(&face, -1, -1);
+    IntersectRect(&frame, &frame, &face);
+    return frame;
+}
+
 TZButton::TZButton(TComponent* owner, const TButtonArgs& args) : TButton(owner, args)
 {
     captionL_ = std::make_unique<TZLangBox>(this, &OnLangChange, "Caption");
@@ -335,18 +351,23 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc, bool focused
     WideString text = ToWide(Caption());
     RECT textRect = lastLayout_.Text;
     DrawTextW(dc, text.c_str(), int(text.size()), &textRect, drawFlags_);
+    RECT drawn{};
+    if (!Caption().empty())
+        drawn = textRect;
     if (DM_Misc && imageNo_ != eil16x16_End) {
         POINT p = lastLayout_.Glyph;
-        DM_Misc->_ImgLs16x16->Draw(dc, p.x, pressed_ ? p.y + 1 : p.y, imageNo_, dsTransparent, itImage,
-                                   state != tbPushButtonDisabled);
+        if (pressed_)
+            ++p.y;
+        DM_Misc->_ImgLs16x16->Draw(dc, p.x, p.y, imageNo_, dsTransparent, itImage, state != tbPushButtonDisabled);
+        RECT ink = DM_Misc->_ImgLs16x16->InkBounds(imageNo_);
+        OffsetRect(&ink, p.x, p.y);
+        UnionRect(&drawn, &drawn, &ink);
     }
     // The keyboard's mark in either look (a button with a picture and no
     // caption, as the month page's arrows, shows nothing else of it); the
     // plain look marks the default button too.
-    if (focused || (!styled && isFocused_)) {
-        InflateRect(&content, -2, -2);
-        TCanvas::DrawFocusMark(dc, content);
-    }
+    if (focused || (!styled && isFocused_))
+        TCanvas::DrawFocusMark(dc, CalcZButtonFocusFrame(content, client, drawn));
 }
 
 void TZButton::EnabledChanged(bool enabled)
@@ -400,7 +421,11 @@ LRESULT TZButton::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         SetButtonStyle((wParam & 0x0F) == BS_DEFPUSHBUTTON);
         return TButton::WndProc(msg, (wParam & ~WPARAM(0x0F)) | BS_OWNERDRAW, lParam);
     case WM_GETDLGCODE:
-        return DLGC_BUTTON | (isFocused_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        // Focused, it is drawn as the default and Enter presses it, however
+        // the focus came (a control's own Tab, a click), not only by the
+        // dialog keys that hand the default look over.
+        return DLGC_BUTTON |
+               (isFocused_ || GetFocus() == Handle() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     }
     return TButton::WndProc(msg, wParam, lParam);
 }

@@ -69,6 +69,12 @@ struct ZBtnLayout {
 // `measure` gets the width available to the caption and returns the
 // caption's extent rectangle; it is not called for an empty caption.
 ZBtnLayout CalcZButtonLayout(const ZBtnLayoutArgs& args, const std::function<RECT(int available)>& measure);
+// The focus frame: two pixels inside the content, as the default button's,
+// pushed out where it would touch what the button shows (`drawn`: the
+// picture's drawn part and the caption), so that a free pixel lies between
+// them; never over the client's outer pixel. On the 22 x 18 arrows of the
+// month page the picture reaches past the content's inner frame.
+RECT CalcZButtonFocusFrame(const RECT& content, const RECT& client, const RECT& drawn);
 
 class TZButton : public TButton {
 public:

@@ -65,6 +65,9 @@ int OuterWidth(const TForm& form)
     return r.right - r.left;
 }
 
+// A choice's focus frame: its line and a free pixel on each side of the text.
+constexpr int kChoiceFocusRoom = 2;
+
 } // namespace
 
 SMsgChoice::~SMsgChoice()
@@ -352,7 +355,7 @@ int TDMessages::LayoutChoices(TCanvas& canvas)
             choice->Radio = CreateChoiceRadio(int(i));
         int lineHeight = 0;
         choice->Lines = TLineTable{};
-        choice->LineCount = FormatTextWord(choice->Text, ClientWidth() - LeftMargin() - choice->Radio->Width(), &canvas,
+        choice->LineCount = FormatTextWord(choice->Text, ClientWidth() - ChoiceTextLeft(*choice), &canvas,
                                            choice->Lines, false, choice->TextHeight, lineHeight);
         height += choice->TextHeight + ChoiceGap;
     }
@@ -397,7 +400,7 @@ void TDMessages::PaintChoices(TCanvas& canvas, int top)
             continue;
         if (!choicesPlaced_)
             choice->Radio->SetTop(y + (choice->TextHeight - choice->Radio->Height()) / 2);
-        const RECT cell{LeftMargin() + choice->Radio->Width(), y, ClientWidth() - 3, y + BlockHeight};
+        const RECT cell{ChoiceTextLeft(*choice), y, ClientWidth() - 3, y + BlockHeight};
         CellOutText(choice->Text, cell, &canvas, 0, 1, choice->LineCount, BlockHeight, choice->Lines);
         if (choice->Radio->Focused())
             DrawChoiceFocus(canvas, *choice, cell.left, y);
@@ -406,12 +409,21 @@ void TDMessages::PaintChoices(TCanvas& canvas, int top)
     choicesPlaced_ = true;
 }
 
+int TDMessages::ChoiceTextLeft(const SMsgChoice& choice) const
+{
+    return LeftMargin() + choice.Radio->Width() + kChoiceFocusRoom;
+}
+
 void TDMessages::DrawChoiceFocus(TCanvas& canvas, const SMsgChoice& choice, int left, int top)
 {
     int width = 0;
     for (int j = 0; j < choice.LineCount; ++j)
         width = std::max(width, canvas.TextWidth(TextOfLine(choice.Text, choice.Lines, j)));
-    RECT mark{left, top, std::min(left + width + 4, ClientWidth() - 1), top + choice.TextHeight + 1};
+    // A last letter may reach a pixel past its advance ("й" in Wine's sans
+    // face).
+    RECT mark{left, top, left + width + 1, top + choice.TextHeight};
+    InflateRect(&mark, kChoiceFocusRoom, kChoiceFocusRoom);
+    mark.right = std::min(int(mark.right), ClientWidth());
     canvas.DrawFocusRect(mark);
 }
 

@@ -109,7 +109,10 @@ private:
     int LayoutChoices(TCanvas& canvas);
     void PaintChoices(TCanvas& canvas, int top);
     TRadioButton* CreateChoiceRadio(int index);
-    // The focus mark of a choice: a dotted frame round its text.
+    // Where a choice's text begins: right of its radio button, with room
+    // for the focus frame and a free pixel before the text.
+    int ChoiceTextLeft(const SMsgChoice& choice) const;
+    // The focus mark of a choice: a dotted frame round its text, clear of it.
     void DrawChoiceFocus(TCanvas& canvas, const SMsgChoice& choice, int left, int top);
     // Ends the modal state with the cancel result.
     void CloseBox();

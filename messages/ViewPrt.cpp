@@ -36,9 +36,7 @@ TViewPrt::TViewPrt(TComponent* owner) : TForm(owner, {.Name = "ViewPrt", .Captio
     BorderStyle = bsSizeToolWin;
     SetClientSize(769, 455);
     SetColor(clBtnFace);
-    TFont font;
-    font.Name = "Courier New";
-    font.CharSet = RUSSIAN_CHARSET;
+    TFont font = InCourierNew(TFont{});
     font.Height = -11;
     SetFont(font);
     Position = poScreenCenter;
@@ -78,9 +76,7 @@ TViewPrt::TViewPrt(TComponent* owner) : TForm(owner, {.Name = "ViewPrt", .Captio
 void TViewPrt::FormCreate()
 {
     xScaleSys::x_Scale(this);
-    TFont font = LTxt->Font();
-    font.Name = "Courier New";
-    LTxt->SetFont(font);
+    LTxt->SetFont(InCourierNew(LTxt->Font()));
 }
 
 void TViewPrt::StartView(const AnsiString& path)

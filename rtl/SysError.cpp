@@ -21,6 +21,9 @@ AnsiString SysErrorMessage(DWORD code)
 
 EOSError::EOSError(const AnsiString& what, DWORD code)
     : Exception(what + ". " + [code] {
+          // Code 0 reads "the operation completed successfully".
+          if (code == ERROR_SUCCESS)
+              return AnsiString("Windows gave no reason");
           AnsiString text = SysErrorMessage(code);
           return text.empty() ? "Windows error " + UIntToStr(code) : text;
       }()),

@@ -12,7 +12,8 @@ AnsiString SysErrorMessage(DWORD code);
 
 class EOSError : public Exception {
 public:
-    // The message: what failed, a point, and the system's text for the code.
+    // The message: what failed, a point, and the system's text for the code
+    // ("Windows gave no reason" for 0).
     EOSError(const AnsiString& what, DWORD code);
     DWORD ErrorCode;
 };

@@ -109,9 +109,12 @@ const wchar_t* ContainerClassName()
         wc.lpfnWndProc = ContainerProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        // No icon of its own: the program has none. (Looking one up in a
+        // file without icons left "resource type not found" as the thread's
+        // last error, read later as the reason of a window's failure.)
         wc.lpszClassName = L"QirWindow";
-        RegisterClassExW(&wc);
+        if (!RegisterClassExW(&wc))
+            RaiseLastOSError("Cannot register the window class");
         return L"QirWindow";
     }();
     return name;
@@ -174,6 +177,9 @@ void TControl::CreateHandle(HWND parentWnd)
     const wchar_t* cls = ownClass_ ? ContainerClassName() : params.ClassName;
     id_ = g_nextId++;
     WideString text = ToWide(caption_);
+    // A refusal that Windows gives no reason for must not show an earlier
+    // call's.
+    SetLastError(ERROR_SUCCESS);
     HWND hwnd = CreateWindowExW(params.ExStyle, cls, text.c_str(), style, left_, top_, width_, height_, parentWnd,
                                 HMENU(INT_PTR(id_)), GetModuleHandleW(nullptr), ownClass_ ? this : nullptr);
     if (!hwnd)

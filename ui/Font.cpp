@@ -45,6 +45,14 @@ HFONT TFont::Handle() const
 
 TFont DefaultFont() { return TFont{}; }
 
+TFont InCourierNew(TFont font)
+{
+    font.Name = "Courier New";
+    font.CharSet = RUSSIAN_CHARSET;
+    font.PitchAndFamily = FIXED_PITCH | FF_MODERN;
+    return font;
+}
+
 int ScreenPixelsPerInch()
 {
     static const int ppi = [] {

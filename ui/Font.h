@@ -33,6 +33,10 @@ struct TFont {
 };
 
 TFont DefaultFont();
+// The font in "Courier New" with its Cyrillic letters, at its size and
+// style. Asked for as fixed-pitch, so that a system without the face maps
+// it to another fixed-pitch one (Wine's own sans face otherwise).
+TFont InCourierNew(TFont font);
 // The screen's logical pixels per inch (read once).
 int ScreenPixelsPerInch();
 // The height of a character cell of the font on the screen.

@@ -116,6 +116,9 @@ void TForm::EnsureHandle()
     WideString caption = ToWide(Caption());
     // Set first: the creation messages already go to the class's own procedure.
     ownClass_ = true;
+    // A refusal that Windows gives no reason for must not show an earlier
+    // call's.
+    SetLastError(ERROR_SUCCESS);
     HWND hwnd = CreateWindowExW(ex, ContainerClassName(), caption.c_str(), style, at.x, at.y, w, h, owner,
                                 menu ? menu->Items().Handle() : nullptr,
                                 GetModuleHandleW(nullptr), static_cast<TControl*>(this));

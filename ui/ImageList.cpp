@@ -4,6 +4,27 @@
 
 #include <utility>
 
+namespace {
+
+// A picture's shape, black on white, in a memory DC of its own.
+class PictureMask {
+public:
+    PictureMask(HIMAGELIST list, int index, int width, int height, HDC compatibleWith)
+        : bitmap_(CreateBitmap(width, height, 1, 1, nullptr)), dc_(compatibleWith), selected_(dc_.Get(), bitmap_.Get())
+    {
+        PatBlt(dc_.Get(), 0, 0, width, height, WHITENESS);
+        ImageList_Draw(list, index, dc_.Get(), 0, 0, ILD_MASK);
+    }
+    HDC Dc() const { return dc_.Get(); }
+
+private:
+    OwnedBitmap bitmap_;
+    MemoryDC dc_;
+    SelectedObject selected_;
+};
+
+} // namespace
+
 TImageList::TImageList(int width, int height, int capacity, int growBy) : width_(width), height_(height)
 {
     list_ = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, capacity, growBy);
@@ -57,20 +78,16 @@ void TImageList::Draw(HDC dc, int x, int y, int index, TDrawingStyle style, TIma
     }
     // Disabled: the picture's shape, once in the highlight colour one pixel
     // down and right, then in the shadow colour over it.
-    OwnedBitmap mono(CreateBitmap(width_, height_, 1, 1, nullptr));
-    MemoryDC mem(dc);
-    SelectedObject shape(mem.Get(), mono.Get());
-    PatBlt(mem.Get(), 0, 0, width_, height_, WHITENESS);
-    ImageList_Draw(list_, index, mem.Get(), 0, 0, ILD_MASK);
+    const PictureMask mask(list_, index, width_, height_, dc);
     COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
     // Where the mask is black (the picture), the brush; elsewhere the target stays.
     constexpr DWORD kBrushWhereBlack = 0x00B8074A;
     {
         SelectedObject brush(dc, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-        BitBlt(dc, x + 1, y + 1, width_, height_, mem.Get(), 0, 0, kBrushWhereBlack);
+        BitBlt(dc, x + 1, y + 1, width_, height_, mask.Dc(), 0, 0, kBrushWhereBlack);
         brush.Select(dc, GetSysColorBrush(COLOR_BTNSHADOW));
-        BitBlt(dc, x, y, width_, height_, mem.Get(), 0, 0, kBrushWhereBlack);
+        BitBlt(dc, x, y, width_, height_, mask.Dc(), 0, 0, kBrushWhereBlack);
     }
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBk);
@@ -96,4 +113,19 @@ TBitmap TImageList::Picture(int index, COLORREF background, bool enabled) const
     TBitmap picture;
     picture.Assign(std::move(made));
     return picture;
+}
+
+RECT TImageList::InkBounds(int index) const
+{
+    RECT ink{};
+    if (!list_ || index < 0 || index >= Count())
+        return ink;
+    const PictureMask mask(list_, index, width_, height_, nullptr);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (GetPixel(mask.Dc(), x, y) == RGB(0, 0, 0)) {
+                const RECT pixel{x, y, x + 1, y + 1};
+                UnionRect(&ink, &ink, &pixel);
+            }
+    return ink;
 }

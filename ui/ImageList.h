@@ -41,6 +41,10 @@ public:
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
     // One picture drawn over a plain background, as a bitmap of its own.
     TBitmap Picture(int index, COLORREF background, bool enabled = true) const;
+    // The part of a picture that is drawn (its mask's opaque pixels), in
+    // the picture's own coordinates; empty for a blank picture or a wrong
+    // index.
+    RECT InkBounds(int index) const;
 
 private:
     HIMAGELIST list_ = nullptr;

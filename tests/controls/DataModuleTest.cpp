@@ -55,6 +55,28 @@ TEST(DataModule, PicturesDrawByNumberNormallyAndDisabled)
     EXPECT_GT(Count(next, GetSysColor(COLOR_BTNSHADOW)), 20);
 }
 
+TEST(DataModule, APicturesInkBoundsAreWhereItDrawsAndNothingForAWrongNumber)
+{
+    const TImageList& list = *DM_Misc->_ImgLs16x16;
+    for (int i = 0; i < eil16x16_End; ++i) {
+        const auto p = DrawOne(list, i);
+        RECT drawn{};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (p[size_t(y * 16 + x)] != RGB(255, 0, 255)) {
+                    const RECT pixel{x, y, x + 1, y + 1};
+                    UnionRect(&drawn, &drawn, &pixel);
+                }
+        const RECT ink = list.InkBounds(i);
+        EXPECT_TRUE(EqualRect(&ink, &drawn)) << i << ": " << ink.left << "," << ink.top << "," << ink.right << ","
+                                             << ink.bottom;
+    }
+    for (int wrong : {-1, int(eil16x16_End)}) {
+        const RECT ink = list.InkBounds(wrong);
+        EXPECT_TRUE(IsRectEmpty(&ink)) << wrong;
+    }
+}
+
 TEST(DataModule, ShutDownLeavesNoModuleAndStartUpMakesOneAgain)
 {
     FreeDMMisc();

@@ -167,3 +167,25 @@ TEST(ZButtonLayout, PictureSidesAlignmentsAndEmptyCaption)
         EXPECT_EQ(l.Text.top, c.textTop) << c.what;
     }
 }
+
+TEST(ZButtonLayout, TheFocusFrameKeepsAFreePixelRoundWhatTheButtonShows)
+{
+    struct Case {
+        const char* what;
+        RECT content, client, drawn;
+        RECT frame;
+    } cases[] = {
+        // The default button: its caption leaves the frame two pixels inside the content.
+        {"caption", {2, 2, 96, 23}, {0, 0, 98, 25}, {44, 6, 74, 19}, {4, 4, 94, 21}},
+        {"nothing drawn", {2, 2, 96, 23}, {0, 0, 98, 25}, {}, {4, 4, 94, 21}},
+        // A month arrow (22 x 18): the arrow reaches below the content's inner frame.
+        {"month arrow", {3, 3, 18, 15}, {0, 0, 22, 18}, {8, 6, 14, 15}, {5, 4, 16, 17}},
+        // A picture as large as the button: the frame stays off the border.
+        {"no room", {3, 3, 18, 15}, {0, 0, 22, 18}, {0, 0, 22, 18}, {1, 1, 21, 17}},
+    };
+    for (const Case& c : cases) {
+        const RECT frame = CalcZButtonFocusFrame(c.content, c.client, c.drawn);
+        EXPECT_TRUE(EqualRect(&frame, &c.frame))
+            << c.what << ": " << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom;
+    }
+}

@@ -30,6 +30,8 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -161,6 +163,67 @@ RECT MarkArea(HWND focus)
     return r;
 }
 
+// Where a mark the library draws itself lies, with what it marks, for the
+// controls that carry no caption of the system's to frame: a choice's text
+// right of its radio button, an image button's face inside its border, a
+// check box with a focus ring. None for others.
+std::optional<RECT> OwnMarkArea(HWND focus)
+{
+    TControl* control = TControl::FromHandle(focus);
+    auto* box = dynamic_cast<TCheckBox*>(control);
+    RECT r;
+    GetWindowRect(focus, &r);
+    if (dynamic_cast<TRadioButton*>(control)) {
+        const RECT text = MarkArea(focus);
+        return RECT{r.right, text.top, text.right, text.bottom};
+    }
+    if (dynamic_cast<TZButton*>(control)) {
+        InflateRect(&r, -2, -2);
+        return r;
+    }
+    if (box && box->FocusRing())
+        return r;
+    return std::nullopt;
+}
+
+// Pixels of the area that changed on or right beside what was drawn there
+// before (a pixel unlike the area's commonest colour, its background): a
+// mark that crosses or touches what it frames, a letter's stroke, the arrow
+// of a picture.
+int ChangesAtInk(const WindowPixels& before, const WindowPixels& after, RECT area)
+{
+    const RECT whole{0, 0, before.Width, before.Height};
+    IntersectRect(&area, &area, &whole);
+    std::map<COLORREF, int> counts;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            ++counts[before.At(x, y)];
+    if (counts.empty())
+        return 0;
+    const COLORREF back =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    auto drawn = [&](int x, int y) {
+        if (x < area.left || y < area.top || x >= area.right || y >= area.bottom)
+            return false;
+        const COLORREF c = before.At(x, y);
+        return std::abs(GetRValue(c) - GetRValue(back)) + std::abs(GetGValue(c) - GetGValue(back)) +
+                   std::abs(GetBValue(c) - GetBValue(back)) >
+               120;
+    };
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            if (before.At(x, y) == after.At(x, y))
+                continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy)
+                for (int dx = -1; dx <= 1 && !touches; ++dx)
+                    touches = drawn(x + dx, y + dy);
+            n += touches;
+        }
+    return n;
+}
+
 int DifferentPixels(const WindowPixels& a, const WindowPixels& b, RECT area)
 {
     if (a.Width != b.Width || a.Height != b.Height)
@@ -199,6 +262,55 @@ AnsiString KeyText(const Press& p)
 
 // Runs the keys of a row from a timer while the row's window is modal,
 // and checks after each where the focus is and that it shows.
+// A look between keys at the month a page shows ("mm.yyyy"); the page is
+// asked for then, as a drop-down makes its page on first opening.
+Press Shows(std::function<TXMonthPage*()> page, const char* month, const char* focus)
+{
+    return Act(
+        [page, month] {
+            const TXMonthPage* shown = page();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(FormatDateTime("mm.yyyy", EncodeDate(shown->ShowYear(), shown->ShowMonth(), 1)), month);
+        },
+        focus);
+}
+
+// From the days of a page that shows March 2025 back to them: Enter and
+// Space on each arrow step the month, whether the focus came from the days
+// (Tab, Shift+Tab) or from the other arrow.
+std::vector<Press> ArrowsStepTheMonth(const std::function<TXMonthPage*()>& page)
+{
+    return {
+        K(VK_TAB, "left arrow"),
+        K(VK_RETURN, "left arrow"),
+        Shows(page, "02.2025", "left arrow"),
+        K(VK_TAB, "right arrow"),
+        K(VK_RETURN, "right arrow"),
+        Shows(page, "03.2025", "right arrow"),
+        K(VK_SPACE, "right arrow"),
+        Shows(page, "04.2025", "right arrow"),
+        K(VK_TAB, "page"),
+        ShiftTab("right arrow"),
+        K(VK_RETURN, "right arrow"),
+        Shows(page, "05.2025", "right arrow"),
+        ShiftTab("left arrow"),
+        K(VK_RETURN, "left arrow"),
+        Shows(page, "04.2025", "left arrow"),
+        K(VK_SPACE, "left arrow"),
+        Shows(page, "03.2025", "left arrow"),
+        ShiftTab("page"),
+    };
+}
+
+// Parts of a row, one after the other.
+std::vector<Press> Joined(std::initializer_list<std::vector<Press>> parts)
+{
+    std::vector<Press> row;
+    for (const std::vector<Press>& part : parts)
+        row.insert(row.end(), part.begin(), part.end());
+    return row;
+}
+
 class KeyRun {
 public:
     // `opening`: the control that has the focus when the window opens.
@@ -328,6 +440,13 @@ private:
         OffsetRect(&area, -rootRect.left, -rootRect.top);
         EXPECT_GT(DifferentPixels(before, after, area), 3)
             << row_ << " (" << LangName(lang_) << "): the focus on " << name << " does not show " << where;
+        // A mark of the library's own lies clear of what it marks.
+        if (std::optional<RECT> own = OwnMarkArea(focus)) {
+            OffsetRect(&*own, -rootRect.left, -rootRect.top);
+            EXPECT_EQ(ChangesAtInk(before, after, *own), 0)
+                << row_ << " (" << LangName(lang_) << "): the focus mark on " << name << " touches what it marks "
+                << where;
+        }
     }
 
     struct Seen {
@@ -486,7 +605,7 @@ void RunBoxRow(const AnsiString& table, const BoxRow& row, bool normal, ELang la
     KeyRun run(name, lang, row.Opening, row.Keys);
     std::vector<AnsiString> choices;
     if (row.Kind == 6)
-        choices = {"Перший варіант", "Другий варіант, довший за перший", "Третій"};
+        choices = {"Перший варіант", "Другий варіант, довший за перший", "02-01-003 Третій"};
     const AnsiString answer = AnswerOfMessageBox(
         row.Kind, normal, lang == elg_Ukr ? "Зберегти зміни в кошторисі?" : "Сохранить изменения в смете?", choices);
     EXPECT_TRUE(run.Finish()) << name;
@@ -666,17 +785,18 @@ TEST_P(LibraryWindowKeys, TheMonthPageTabsThroughItsArrowsAndStepsFromAnyDateWit
         page.SetVisible(true);
         page.SetFocus();
     };
-    auto shown = [&page](const char* month) {
-        return [&page, month] { EXPECT_EQ(FormatDateTime("mm.yyyy", EncodeDate(page.ShowYear(), page.ShowMonth(), 1)), month); };
-    };
+    auto pageOf = [&page] { return &page; };
     KeyRun run("month-page", Lang(), "page",
-               {
+               Joined({{
                    K(VK_TAB, "left arrow"),
                    K(VK_TAB, "right arrow"),
                    K(VK_TAB, "page"),
                    ShiftTab("right arrow"),
                    ShiftTab("left arrow"),
                    ShiftTab("page"),
+               },
+               ArrowsStepTheMonth(pageOf),
+               {
                    K(VK_RIGHT, "page"),
                    // A date the program gives outside the page's years:
                    // Escape reports it, and the arrows then step from the
@@ -686,16 +806,16 @@ TEST_P(LibraryWindowKeys, TheMonthPageTabsThroughItsArrowsAndStepsFromAnyDateWit
                    Act(again, "page"),
                    K(VK_TAB, "left arrow"),
                    K(VK_SPACE, "left arrow"),
-                   Act(shown("12.1900"), "left arrow"),
+                   Shows(pageOf, "12.1900", "left arrow"),
                    Act(showAgain(EncodeDate(9999, 12, 31)), "page"),
                    K(VK_ESCAPE, "the window itself"),
                    Act(again, "page"),
                    ShiftTab("right arrow"),
                    K(VK_SPACE, "right arrow"),
-                   Act(shown("01.2222"), "right arrow"),
+                   Shows(pageOf, "01.2222", "right arrow"),
                    K(VK_ESCAPE, "page"), // from an arrow back to the days
                    EndsBy([&form] { form.ModalResult = mrOk; }),
-               });
+               }}));
     page.WDate(EncodeDate(2025, 3, 15));
     form.ShowModal();
     EXPECT_TRUE(run.Finish());
@@ -705,23 +825,40 @@ TEST_P(LibraryWindowKeys, TheMonthPageTabsThroughItsArrowsAndStepsFromAnyDateWit
 
 // -------------------------------------------------------------- the date combo
 
-TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
-{
-    ClockScope clock(EncodeDateTime(2025, 3, 7, 10, 30));
+// A date field and a button "Готово" that ends its form, on 07.03.2025.
+struct DateForm {
+    ClockScope clock{EncodeDateTime(2025, 3, 7, 10, 30)};
     CaughtErrors errors;
     TComponent owner;
-    TForm& form = TestForm(owner, "Date", 0, 220, 40);
-    auto& combo = TComponent::Make<TXDateCombo>(form, {.Control = {.Parent = &form, .Left = 8, .Top = 8}});
-    TComponent::Make<TButton>(form, {.Control = {.Parent = &form, .Left = 140, .Top = 8, .Width = 70, .Height = 23,
-                                                 .Caption = "Готово"},
-                                     .ModalResult = mrOk});
+    TForm& form;
+    TXDateCombo& combo;
+
+    explicit DateForm(const char* caption)
+        : form(TestForm(owner, caption, 0, 220, 40)),
+          combo(TComponent::Make<TXDateCombo>(form, {.Control = {.Parent = &form, .Left = 8, .Top = 8}}))
+    {
+        TComponent::Make<TButton>(form, {.Control = {.Parent = &form, .Left = 140, .Top = 8, .Width = 70,
+                                                     .Height = 23, .Caption = "Готово"},
+                                         .ModalResult = mrOk});
+    }
+    // A look between keys at the date the field gives.
+    std::function<void()> Field(const char* dmy)
+    {
+        return [this, dmy] { EXPECT_EQ(combo.RsSelDate(), dmy); };
+    }
+};
+
+TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
+{
+    DateForm date("Date");
+    TForm& form = date.form;
+    TXDateCombo& combo = date.combo;
     form.FinishCreate();
     form.ActiveControl = &combo.Edit();
-    auto field = [&combo](const char* dmy) {
-        return [&combo, dmy] { EXPECT_EQ(combo.RsSelDate(), dmy); };
-    };
+    auto field = [&date](const char* dmy) { return date.Field(dmy); };
+    auto pageOf = [&combo] { return combo.Page(); };
     KeyRun run("date-combo", Lang(), "date field",
-               {
+               Joined({{
                    // The drop-down button is no tab stop, as in a Windows
                    // date field: Enter in the field opens the calendar.
                    K(VK_TAB, "Готово"),
@@ -736,6 +873,9 @@ TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
                    ShiftTab("right arrow"),
                    ShiftTab("left arrow"),
                    ShiftTab("page"),
+               },
+               ArrowsStepTheMonth(pageOf),
+               {
                    // Escape gives the field back the date it had.
                    K(VK_ESCAPE, "date field"),
                    Act(field("07.03.2025"), "date field"),
@@ -750,12 +890,43 @@ TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
                    Act(field("09.03.2025"), "date field"),
                    ShiftTab("Готово"),
                    Ends(VK_RETURN),
-               });
+               }}));
     const int result = form.ShowModal();
     EXPECT_TRUE(run.Finish());
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(combo.RsSelDate(), "09.03.2025");
-    EXPECT_EQ(errors.Texts, std::vector<AnsiString>{});
+    EXPECT_EQ(date.errors.Texts, std::vector<AnsiString>{});
+}
+
+TEST_P(LibraryWindowKeys, TheDateCombosCheckBoxShowsItsFocusAndSpaceTurnsTheFieldOffAndOn)
+{
+    DateForm date("Date or none");
+    TForm& form = date.form;
+    TXDateCombo& combo = date.combo;
+    form.FinishCreate();
+    combo.WChecked(true);
+    form.ActiveControl = &combo.Edit();
+    auto field = [&date](const char* dmy) { return date.Field(dmy); };
+    KeyRun run("date-check", Lang(), "date field",
+               {
+                   // The check box comes before the field in tab order.
+                   ShiftTab("check box"),
+                   K(VK_SPACE, "check box"),
+                   Act(field(""), "check box"),
+                   // The field is off: Tab passes it by.
+                   K(VK_TAB, "Готово"),
+                   K(VK_TAB, "check box"),
+                   K(VK_SPACE, "check box"),
+                   Act(field("07.03.2025"), "check box"),
+                   K(VK_TAB, "date field"),
+                   ShiftTab("check box"),
+                   ShiftTab("Готово"),
+                   Ends(VK_RETURN),
+               });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_TRUE(run.Finish());
+    EXPECT_TRUE(combo.RChecked());
+    EXPECT_EQ(date.errors.Texts, std::vector<AnsiString>{});
 }
 
 // ------------------------------------------------------------ a caller's form

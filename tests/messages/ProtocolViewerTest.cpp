@@ -75,6 +75,16 @@ struct BoxAfterViewer {
     }
 };
 
+// Where the rich edit ends a line's first `count` characters: the x of
+// the character after them, as it lays them out in the face it draws with.
+int LineEndX(TRichEdit& text, int line, int count)
+{
+    const LRESULT start = SendMessageW(text.Handle(), EM_LINEINDEX, WPARAM(line), 0);
+    POINTL at{};
+    SendMessageW(text.Handle(), EM_POSFROMCHAR, WPARAM(&at), LPARAM(start + count));
+    return int(at.x);
+}
+
 } // namespace
 
 TEST(ProtocolViewer, OpensOnTheErrorsFileSwitchesAndReturnsToTheBox)
@@ -236,6 +246,29 @@ TEST(ProtocolViewer, ThePrintButtonShowsOnlyWithAPrintHook)
     });
     viewer.ShowModal();
     EXPECT_EQ(printed, dir / "p.txt|друк");
+}
+
+TEST(ProtocolViewer, TheTextIsWrittenInAFixedPitchFace)
+{
+    TempFolder dir;
+    WriteFile(dir / "p.txt", "iiiiiiiiii\r\nШШШШШШШШШШ\r\n..........\r\n");
+    TViewPrt viewer(nullptr);
+    viewer.PrtErr = dir / "p.txt";
+    viewer.FormShow();
+    std::vector<int> ends;
+    DialogAnswerer answers;
+    answers.Then([&](TForm& form, const SeenDialog&) {
+        for (int line : {1, 2, 3})
+            ends.push_back(LineEndX(*viewer.LTxt, line, 10));
+        SaveScreenshot(CaptureWindow(form.Handle()), "viewer-fixed-pitch");
+        ClickButton(form.Handle(), "Вихід");
+    });
+    viewer.ShowModal();
+    ASSERT_EQ(ends.size(), 3u);
+    // Ten narrow, ten wide and ten dots end at one place, as in the memo.
+    EXPECT_EQ(ends[0], ends[1]);
+    EXPECT_EQ(ends[0], ends[2]);
+    EXPECT_GT(ends[0], 0);
 }
 
 TEST(ProtocolViewer, BackFromTheViewerTheBoxAnswersEnterWithItsFirstButton)

@@ -11,12 +11,16 @@
 #include "ui/Canvas.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
+#include "ui/CustomControl.h"
+#include "ui/Form.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/Panel.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -161,7 +165,50 @@ protected:
     void FillCreateParams(CreateParamsW& p) override { p.ClassName = L"QirNoSuchClass"; }
 };
 
+// A form or a control that refuses its window at its creation, as a
+// window that goes while it is made: Windows gives no reason of its own.
+template <class Base>
+class TRefusing : public Base {
+public:
+    using Base::Base;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        return msg == WM_CREATE ? -1 : Base::WndProc(msg, wParam, lParam);
+    }
+};
+
 } // namespace
+
+TEST(ReflectedNotices, AWindowRefusedWithoutAReasonShowsNoEarlierCallsError)
+{
+    NoticeWindow w;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {"a form",
+         [&] { TComponent::Make<TRefusing<TForm>>(w.owner, {.Caption = "Cells"}).FinishCreate(); },
+         "Cannot create the window \"Cells\". "},
+        {"a control",
+         [&] { TComponent::Make<TRefusing<TCustomControl>>(w.form, TControlArgs{.Parent = &w.panel, .Width = 10, .Height = 10}); },
+         "Cannot create a window of class \"QirWindow\". "},
+    };
+    for (const Case& c : cases) {
+        // What an earlier call left: a resource looked up in a file without it.
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        try {
+            c.make();
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const EOSError& e) {
+            EXPECT_NE(e.ErrorCode, DWORD(ERROR_RESOURCE_TYPE_NOT_FOUND)) << c.what;
+            const AnsiString reason = e.ErrorCode ? SysErrorMessage(e.ErrorCode) : "Windows gave no reason";
+            EXPECT_EQ(e.Message, c.message + reason) << c.what;
+        }
+    }
+}
 
 TEST(ReflectedNotices, AWindowWindowsRefusesRaisesTheSystemsReason)
 {
