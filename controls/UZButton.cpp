@@ -351,23 +351,28 @@ void TZButton::DrawButton(bool styled, TThemedButton state, HDC dc, bool focused
     WideString text = ToWide(Caption());
     RECT textRect = lastLayout_.Text;
     DrawTextW(dc, text.c_str(), int(text.size()), &textRect, drawFlags_);
-    RECT drawn{};
-    if (!Caption().empty())
-        drawn = textRect;
-    if (DM_Misc && imageNo_ != eil16x16_End) {
-        POINT p = lastLayout_.Glyph;
-        if (pressed_)
-            ++p.y;
-        DM_Misc->_ImgLs16x16->Draw(dc, p.x, p.y, imageNo_, dsTransparent, itImage, state != tbPushButtonDisabled);
-        RECT ink = DM_Misc->_ImgLs16x16->InkBounds(imageNo_);
-        OffsetRect(&ink, p.x, p.y);
-        UnionRect(&drawn, &drawn, &ink);
-    }
+    const bool picture = DM_Misc && imageNo_ != eil16x16_End;
+    POINT glyph = lastLayout_.Glyph;
+    if (pressed_)
+        ++glyph.y;
+    if (picture)
+        DM_Misc->_ImgLs16x16->Draw(dc, glyph.x, glyph.y, imageNo_, dsTransparent, itImage,
+                                   state != tbPushButtonDisabled);
     // The keyboard's mark in either look (a button with a picture and no
     // caption, as the month page's arrows, shows nothing else of it); the
     // plain look marks the default button too.
-    if (focused || (!styled && isFocused_))
-        TCanvas::DrawFocusMark(dc, CalcZButtonFocusFrame(content, client, drawn));
+    if (!focused && (styled || !isFocused_))
+        return;
+    RECT drawn{};
+    if (!Caption().empty())
+        drawn = textRect;
+    if (picture) {
+        // Measured only for the mark: it reads the picture's pixels.
+        RECT ink = DM_Misc->_ImgLs16x16->InkBounds(imageNo_);
+        OffsetRect(&ink, glyph.x, glyph.y);
+        UnionRect(&drawn, &drawn, &ink);
+    }
+    TCanvas::DrawFocusMark(dc, CalcZButtonFocusFrame(content, client, drawn));
 }
 
 void TZButton::EnabledChanged(bool enabled)
@@ -421,11 +426,10 @@ LRESULT TZButton::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         SetButtonStyle((wParam & 0x0F) == BS_DEFPUSHBUTTON);
         return TButton::WndProc(msg, (wParam & ~WPARAM(0x0F)) | BS_OWNERDRAW, lParam);
     case WM_GETDLGCODE:
-        // Focused, it is drawn as the default and Enter presses it, however
-        // the focus came (a control's own Tab, a click), not only by the
-        // dialog keys that hand the default look over.
-        return DLGC_BUTTON |
-               (isFocused_ || GetFocus() == Handle() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        // Focused, however the focus came (a control's own Tab, a click), it
+        // has the default look from its form (TForm::ControlFocused), and
+        // Enter presses it.
+        return DLGC_BUTTON | (isFocused_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     }
     return TButton::WndProc(msg, wParam, lParam);
 }
