@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -272,20 +273,12 @@ const std::vector<Call>& Calls()
     return calls;
 }
 
-// Fails calls of the object's own handle that fails() picks; another object
+// Fails calls of the object's own handle that fails picks; another object
 // of the same file writes freely.
-class FaultsOf {
-public:
-    FaultsOf(WFile& file, std::function<bool(SFileCall call)> fails)
-        : seam_(SFileFault, [&file, fails](const SFile& f, SFileCall call) {
-              return &f == file.File.get() && call != SFileCall::Open && fails(call);
-          })
-    {
-    }
-
-private:
-    SeamScope<std::function<bool(const SFile&, SFileCall)>> seam_;
-};
+WriteFaults FaultsOf(WFile& file, std::function<bool(SFileCall)> fails)
+{
+    return WriteFaults::OfFiles([&file](const SFile& f) { return &f == file.File.get(); }, std::move(fails));
+}
 
 // Once the object's next change has its block written and flushed: its
 // first write in place fails, or (lasting) every change to the disk.
@@ -364,7 +357,7 @@ TEST_F(DwfileKeptChange, AKeptChangeNeverWritesOverAnotherSharedWritersWork)
         {
             WFile a(name, char(2));
             {
-                FaultsOf faults(a, AfterTheBlock(false));
+                WriteFaults faults = FaultsOf(a, AfterTheBlock(false));
                 Append(a, 1, "app"); // decided: it returns, its writes in place kept
             }
             WFile b(name, char(2)); // its opening makes the change
@@ -385,7 +378,7 @@ TEST_F(DwfileKeptChange, AKeptChangeNeverWritesOverAnotherSharedWritersWork)
     {
         WFile a(name, char(2));
         {
-            FaultsOf faults(a, AfterTheBlock(false));
+            WriteFaults faults = FaultsOf(a, AfterTheBlock(false));
             Append(a, 1, "app");
         }
         {
@@ -408,7 +401,7 @@ TEST_F(DwfileKeptChange, AKeptChangeNeverWritesOverAnotherSharedWritersWork)
         WFile a(name, char(2));
         WFile b(name, char(2));
         {
-            FaultsOf faults(a, AfterTheBlock(true));
+            WriteFaults faults = FaultsOf(a, AfterTheBlock(true));
             Append(a, 1, "app"); // its block whole on the disk, nothing else of it
             EXPECT_EQ(RaisedNumber(Raised([&] { a.WClose(); })), 99);
         }
@@ -428,7 +421,7 @@ TEST_F(DwfileKeptChange, ABlockAFailedCallLeftIsCutOnlyWhereItStillLies)
         WFile a(name, char(2));
         int writes = 0;
         {
-            FaultsOf faults(a, [&](SFileCall call) {
+            WriteFaults faults = FaultsOf(a, [&](SFileCall call) {
                 return (call == SFileCall::Write && ++writes == 2) || call == SFileCall::Size;
             });
             EXPECT_EQ(RaisedNumber(Raised([&] { Append(a, 1, "app"); })), 99);
@@ -450,7 +443,8 @@ TEST_F(DwfileKeptChange, ABlockAFailedCallLeftIsCutOnlyWhereItStillLies)
     {
         WFile a(name, char(2));
         {
-            FaultsOf faults(a, [](SFileCall call) { return call == SFileCall::Flush || call == SFileCall::Size; });
+            WriteFaults faults =
+                FaultsOf(a, [](SFileCall call) { return call == SFileCall::Flush || call == SFileCall::Size; });
             EXPECT_EQ(RaisedNumber(Raised([&] { Append(a, 1, "app"); })), 99);
         }
         EXPECT_GT(ReadBytes(name).size(), before + 12); // the record and the block

@@ -57,6 +57,12 @@ WriteFaults WriteFaults::OfFiles(std::function<bool(const SFile&)> mine, int fai
                        });
 }
 
+WriteFaults WriteFaults::OfFiles(std::function<bool(const SFile&)> mine, std::function<bool(SFileCall)> fails)
+{
+    return WriteFaults([mine](const Call& call) { return call.File && mine(*call.File); },
+                       [fails](int, const Call& call) { return fails(call.Kind); });
+}
+
 WriteFaults::~WriteFaults()
 {
     SFileFault = nullptr;

@@ -22,6 +22,9 @@ public:
     // not counted); with cutToo the first change of size after failAt fails
     // too, as the cut that would take back what the failed call left.
     static WriteFaults OfFiles(std::function<bool(const SFile&)> mine, int failAt, bool cutToo);
+    // The calls through the open files mine picks out that fails picks, in
+    // their order, by their kind.
+    static WriteFaults OfFiles(std::function<bool(const SFile&)> mine, std::function<bool(SFileCall)> fails);
     ~WriteFaults();
     WriteFaults(const WriteFaults&) = delete;
     WriteFaults& operator=(const WriteFaults&) = delete;
