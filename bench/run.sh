@@ -2,7 +2,8 @@
 # bench/run.sh [size in MB, default 600]: builds the updater and its
 # benchmark, makes a sample package of about that size (a database of 40%
 # with a difference, whole-file items and untouched files of 30% each, in
-# one file per 2 MB) and prints the speed figures as a table.
+# one file per 2 MB) and prints the speed figures as a table (docs/speed.md
+# says what they measure).
 # bench/run.sh --built BUILD SIZE: the form the test run uses; nothing is
 # built, and the display and Wine of the running tests are used.
 set -e
