@@ -6,8 +6,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 build="${QIR_BUILD_ROOT:-$root/build}"
 # QIR_SKIP_I686=1 skips the release build while iterating on one suite.
-[ -n "$QIR_SKIP_I686" ] || bash "$root/scripts/build.sh" i686 -DQIR_TESTS=OFF
-bash "$root/scripts/build.sh" x86_64 -DQIR_TESTS=ON
+# Here a warning fails the build, so that none comes back unseen.
+[ -n "$QIR_SKIP_I686" ] || bash "$root/scripts/build.sh" i686 -DQIR_TESTS=OFF -DQIR_WERROR=ON
+bash "$root/scripts/build.sh" x86_64 -DQIR_TESTS=ON -DQIR_WERROR=ON
 . "$root/scripts/display.sh"
 start_display
 wineroot="$build/x86_64/wine"

@@ -42,8 +42,9 @@ TEST(DateCombo, TypedTextIsADateOnlyWhenEveryPartFitsItsRange)
     for (const Case& c : cases) {
         const DateTextCheck check = CheckDateText(c.text);
         EXPECT_EQ(check.Bad, c.date == nullptr) << c.text;
-        if (c.date)
+        if (c.date) {
             EXPECT_EQ(DmyText(check.Date), c.date) << c.text;
+        }
     }
 }
 

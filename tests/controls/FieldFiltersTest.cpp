@@ -319,8 +319,9 @@ TEST(CanDelLine, AsksTwiceAndStopsAtTheFirstNo)
         for (const Asked& a : g_asked)
             asked.push_back(a.n);
         EXPECT_EQ(asked, c.asked);
-        if (asked.size() == 2 || (c.skip && !asked.empty()))
+        if (asked.size() == 2 || (c.skip && !asked.empty())) {
             EXPECT_EQ(g_asked.back().args, c.text);
+        }
     }
 }
 

@@ -209,8 +209,9 @@ TEST(FolderLinks, WalksNeitherListNorEnterLinksAndDeletionStaysInsideTheTree)
     const bool linkStays = AttributesOf(root + "s\\link") != INVALID_FILE_ATTRIBUTES;
     const bool cycleStays = AttributesOf(root + "cycle") != INVALID_FILE_ATTRIBUTES;
     EXPECT_EQ(failures, int(linkStays) + int(cycleStays) + (linkStays ? 1 : 0) + (linkStays || cycleStays ? 1 : 0));
-    if (!linkStays && !cycleStays)
+    if (!linkStays && !cycleStays) {
         EXPECT_FALSE(DirectoryExists(temp / "t"));
+    }
 }
 
 TEST(FolderLinks, DeletingATreeThatIsItselfALinkRemovesOnlyTheLink)
@@ -266,8 +267,9 @@ TEST(ClearReadOnly, OnlyAReadOnlyFileLosesItsAttributesToArchive)
             EXPECT_TRUE(viaPointer ? ClearReadOnly(file.c_str()) : ClearReadOnly(file)) << c.before;
             const DWORD after = AttributesOf(file);
             EXPECT_EQ(after & rhs, c.after) << c.before;
-            if ((c.before & FILE_ATTRIBUTE_READONLY))
+            if ((c.before & FILE_ATTRIBUTE_READONLY)) {
                 EXPECT_EQ(after, DWORD(FILE_ATTRIBUTE_ARCHIVE)) << c.before;
+            }
             SetAttributes(file, FILE_ATTRIBUTE_NORMAL);
             EXPECT_TRUE(DeleteFile(file));
         }

@@ -89,19 +89,22 @@ TEST_F(RealFont, NoLineIsWiderThanTheWidthAndFragmentsFollowOneAnother)
                     const TxLine& line = laid.lines[l];
                     ASSERT_GT(line.FragCount(), 0u);
                     const TxFragment& first = line.Frags[0];
-                    if (first.Start != FragNoText)
+                    if (first.Start != FragNoText) {
                         EXPECT_EQ(first.X, -Measures(first.Decor).Abc[(unsigned char)text[first.Start]].abcA)
                             << "the first ink starts at the left edge";
+                    }
                     for (unsigned f = 0; f < line.FragCount(); ++f) {
                         const TxFragment& frag = line.Frags[f];
                         if (frag.Start == FragNoText)
                             continue;
                         const auto [pen, ink] = Ends(frag, text);
                         const bool alone = line.FragCount() == 1 && frag.Length == 1;
-                        if (!alone)
+                        if (!alone) {
                             EXPECT_LE(ink, width) << text << " at " << width << " rule " << int(rule);
-                        if (f + 1 < line.FragCount() && line.Frags[f + 1].Start != FragNoText)
+                        }
+                        if (f + 1 < line.FragCount() && line.Frags[f + 1].Start != FragNoText) {
                             EXPECT_EQ(line.Frags[f + 1].X, pen) << text << " at " << width;
+                        }
                     }
                 }
             }
@@ -155,9 +158,10 @@ TEST_F(RealFont, WordWrapBreaksOnlyAtSpacesUnlessAWordIsLongerThanTheLine)
                 const size_t next = laid.lines[l + 1].Frags[0].Start;
                 const bool spaceInside = text.substr(begin, end - begin).find(' ') != AnsiString::npos;
                 // Between the lines lies the space (and commands), not part of a word.
-                if (spaceInside)
+                if (spaceInside) {
                     EXPECT_NE(text.substr(end, next - end).find(' '), AnsiString::npos)
                         << text << " at " << width << " line " << l;
+                }
             }
         }
 }

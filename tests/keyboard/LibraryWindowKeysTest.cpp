@@ -148,7 +148,7 @@ RECT MarkArea(HWND focus)
         InflateRect(&r, -2, -2);
         return r;
     }
-    if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+    if (dynamic_cast<TRadioButton*>(control)) {
         RECT client;
         GetClientRect(GetParent(focus), &client);
         MapWindowPoints(GetParent(focus), nullptr, reinterpret_cast<POINT*>(&client), 2);

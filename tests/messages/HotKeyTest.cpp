@@ -77,8 +77,9 @@ TEST(HotKey, TheOfferedListHoldsNinetyEightDistinctKeysSorted)
         uint16_t code = GetKodKey(name);
         EXPECT_NE(code & 0xFF, 0) << name;
         codes.insert(code);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(AnsiUpperCase((*list)[i - 1]), AnsiUpperCase(name));
+        }
     }
     EXPECT_EQ(codes.size(), 98u);
     EXPECT_GE(list->IndexOf("Ctrl+Alt+Esc"), 0);

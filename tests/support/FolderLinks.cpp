@@ -24,8 +24,10 @@ bool RunOnHost(const char* program, const std::vector<const wchar_t*>& options, 
     using UnixName = char*(CDECL*)(const wchar_t*);
     using DosName = wchar_t*(CDECL*)(const char*);
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto unixName = reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"));
-    auto dosName = reinterpret_cast<DosName>(GetProcAddress(kernel, "wine_get_dos_file_name"));
+    // Through void*: FARPROC is a placeholder type, not the function's own.
+    auto unixName =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
     if (!unixName || !dosName)
         return false;
     wchar_t* exe = dosName(program);

@@ -22,7 +22,12 @@ int GdiObjectCount()
         uint64_t User;
     };
     static_assert(sizeof(Entry) == 24);
+    // GCC 12 takes the segment read inlined from mingw-w64's intrin-impl.h
+    // for an access through a null pointer (-Warray-bounds); it is not one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
     auto* teb = reinterpret_cast<const uint8_t*>(NtCurrentTeb());
+#pragma GCC diagnostic pop
     auto* peb = *reinterpret_cast<const uint8_t* const*>(teb + 0x60);
     auto* table = *reinterpret_cast<const Entry* const*>(peb + 0xF8);
     int count = 0;
