@@ -54,13 +54,18 @@ Sample SmallSample()
         {"EXE\\variant.dll", "установленный вариант"},
         {"DOC\\readme.txt", "старое описание"},
     };
+    // The patched file comes last: the variant's backup puts the lines
+    // gathered before it on the disk before it deletes the installed
+    // variant, so a patch source listed earlier has its line there early.
+    // Listed last, its line reaches the disk only with the backup's last
+    // lines, which must be there before the source is set aside.
     s.Items = {
         PlaceholderItem(),
-        DiffItem(ikBinDiff, "EXE\\tools.dll", ToolsOld(), MakeDiff(ToolsOld(), ToolsNew()).Bytes(), ToolsNew()),
         WholeFileItem("DOC\\readme.txt", "новое описание"),
         WholeFileItem("INF\\Новое\\new.dat", "новый файл"),
         VariantItem("EXE\\variant.dll", "первый вариант", 1),
         VariantItem("EXE\\variant.dll", "второй вариант", 2),
+        DiffItem(ikBinDiff, "EXE\\tools.dll", ToolsOld(), MakeDiff(ToolsOld(), ToolsNew()).Bytes(), ToolsNew()),
     };
     s.Changed = {
         {"EXE\\tools.dll", ToolsNew()},

@@ -20,8 +20,8 @@ struct Sample {
     FileTree Changed;
 };
 
-// Small, so that a run makes a few dozen changes: a patched file, a file
-// replaced whole, a new file in a new folder, a variant and a placeholder.
+// Small, so that a run makes a few dozen changes: a placeholder, a file
+// replaced whole, a new file in a new folder, a variant and a patched file.
 Sample SmallSample();
 // The small sample and five new files, each in a new folder of a long name
 // of its own: a supplement's recovery file spans several sectors, and the
