@@ -176,6 +176,16 @@ TEST(DwfilePending, ABlockTheLibraryWouldNotWriteIsLeftAloneAndTheFileReadsAsItI
     };
     const uint32_t dataOfA = f.a + LenPrefix;
     const AnsiString valid = block({{dataOfA, "A"}});
+    // A block relying on new records from newStart up to FileLen, with their
+    // true checksum.
+    auto claiming = [&f](std::vector<PendingWrite> writes, uint32_t newStart) {
+        PendingChange change;
+        change.Writes = std::move(writes);
+        change.NewStart = newStart;
+        change.NewLen = f.Len() - newStart;
+        change.NewCrc = Crc32Of(f.bytes.data() + newStart, change.NewLen);
+        return EncodePendingChange(change);
+    };
     const std::vector<Records> before = EditFixture::With({"a", "bb", "ccc"});
 
     // What the library's own change does: carried out by the opening.
@@ -198,6 +208,7 @@ TEST(DwfilePending, ABlockTheLibraryWouldNotWriteIsLeftAloneAndTheFileReadsAsItI
         {"a write of no bytes", f.bytes + block({{dataOfA, "A"}, {dataOfA, ""}})},
         {"no writes", f.bytes + block({})},
         {"a block right behind another", f.bytes + valid + block({{dataOfA, "B"}})},
+        {"new records claimed from inside the table", f.bytes + claiming({{dataOfA, "A"}}, OfsLogTable)},
     };
     for (const auto& c : crafted)
         for (bool writable : {false, true}) {

@@ -9,12 +9,11 @@
 // Len, the other logical files as they were; and in every state laid after
 // the call's return, which the journal marks, as the call leaves it. A disk
 // that came up under several of these expectations must meet each.
+#include "FolderImage.h"
 #include "LibraryCalls.h"
 #include "PowerLossModel.h"
 
 #include "rtl/ChangeHook.h"
-#include "rtl/DirectoryWalk.h"
-#include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
 #include <gtest/gtest.h>
@@ -32,27 +31,6 @@ public:
 };
 
 AnsiString Num(uint64_t n) { return UIntToStr(n); }
-
-// The folder's files as the image a model starts from.
-DiskImage ImageOf(const TempFolder& dir)
-{
-    DiskImage image;
-    image.Folders.insert(WithoutBackslash(dir.Path()));
-    for (const DirEntry& e : DirectoryWalk(dir.Path() + "*"))
-        if (!e.IsFolder())
-            image.Files[dir / e.Name] = ReadBytes(dir / e.Name);
-    return image;
-}
-
-// The folder made to hold exactly the image's files.
-void Lay(const TempFolder& dir, const DiskImage& image)
-{
-    for (const DirEntry& e : DirectoryWalk(dir.Path() + "*"))
-        if (!e.IsFolder())
-            DeleteFileW(ToWide(dir / e.Name).c_str());
-    for (const auto& [name, bytes] : image.Files)
-        WriteBytes(name, bytes);
-}
 
 // The states to prove: just before each wait on the disk, just after each
 // return and at the end, the harshest and the scattered (names cut as short

@@ -546,6 +546,23 @@ PowerLoss PowerLossModel::Random(size_t point, std::mt19937& random) const
     return loss;
 }
 
+std::vector<PowerLoss> PowerLossModel::EachLostAlone(size_t point) const
+{
+    const Walk w = WalkTo(point);
+    PowerLoss kept = LossAt(point, w.Most);
+    for (size_t file = 0; file < w.Data.size(); ++file)
+        if (w.Data[file].size() > w.Durable[file])
+            kept.Fates[file] = std::vector<DataFate>(w.Data[file].size() - w.Durable[file], DataFate::Whole());
+    std::vector<PowerLoss> losses;
+    for (const auto& [file, fates] : kept.Fates)
+        for (size_t i = 0; i < fates.size(); ++i) {
+            PowerLoss loss = kept;
+            loss.Fates[file][i] = DataFate{};
+            losses.push_back(std::move(loss));
+        }
+    return losses;
+}
+
 DiskImage PowerLossModel::After(const PowerLoss& loss) const
 {
     const Walk w = WalkTo(loss.Point);

@@ -149,6 +149,11 @@ public:
     // byte; only their sizes; any of them, each whole or torn to any of its
     // sectors.
     PowerLoss Random(size_t point, std::mt19937& random) const;
+    // For each unflushed change of a file's data, the state that loses it
+    // alone: every other one kept whole, the names kept (a later write or
+    // new size on the disk without an earlier one: a cut lost under the
+    // bytes it cut).
+    std::vector<PowerLoss> EachLostAlone(size_t point) const;
 
     // The disk as the loss leaves it.
     DiskImage After(const PowerLoss& loss) const;

@@ -162,6 +162,20 @@ TEST(PowerLossModel, RandomLossesKeepFlushedDataAndOfTheRestAnyWritesOrSizesWith
         EXPECT_TRUE(seen.count(state)) << state.size();
 }
 
+TEST(PowerLossModel, EachUnflushedChangeMayBeLostAloneTheOthersKept)
+{
+    DiskImage before;
+    before.Folders.insert("C:\\p");
+    before.Files[A] = "";
+    // A block behind the data cut off again, and a write behind the data.
+    const PowerLossModel model({Write(A, 0, "data"), Flush(A), Write(A, 4, "block"), Size(A, 4), Write(A, 4, "new")},
+                               before);
+    std::vector<AnsiString> states;
+    for (const PowerLoss& loss : model.EachLostAlone(model.Records()))
+        states.push_back(model.After(loss).Files.at(A));
+    EXPECT_EQ(states, (std::vector<AnsiString>{"datanew", "datanewck", "data"}));
+}
+
 TEST(PowerLossModel, ALineMayReachTheDiskBeforeTheLinkItNames)
 {
     DiskImage before;
