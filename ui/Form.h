@@ -118,8 +118,6 @@ private:
     void FocusOnShow();
     // Gives a control the focus as the dialog keys do.
     void FocusDialogControl(HWND control);
-    // The next control of the arrows' group that can show the focus.
-    HWND NextInGroup(HWND from, bool back) const;
     // Presses (or, when several share the letter, focuses) the control
     // whose caption's access letter is typed.
     bool AccessLetter(const MSG& msg);
