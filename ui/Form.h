@@ -85,8 +85,8 @@ public:
     // The window the form belongs to and stays above; the main form when null.
     TForm* PopupParent = nullptr;
     // The control that takes the focus whenever the form is shown. Without
-    // one, a control the caller focused keeps it, else the default button
-    // or the first control in tab order takes it.
+    // one, a control the caller (or the form's OnShow) focused keeps it,
+    // else the default button or the first control in tab order takes it.
     TControl* ActiveControl = nullptr;
 
     void SetClientSize(int width, int height);

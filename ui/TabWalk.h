@@ -5,14 +5,11 @@
 // inside a container that takes part in the walk (WS_EX_CONTROLPARENT)
 // come where the container stands, after it when it is a stop itself;
 // hidden and disabled windows are left out with all they hold.
-#include <vector>
 #include <windows.h>
 
-// The controls Tab stops at (WS_TABSTOP), in tab order.
-std::vector<HWND> TabStops(HWND root);
-// The stop after (before) the control that has or holds `from`; the first
-// (last) stop when `from` is not in the walk; null when there is none.
-// Tab and then Shift+Tab come back to where they started.
+// The control Tab stops at (WS_TABSTOP) after (before) the one that is or
+// holds `from`, so that Shift+Tab retraces Tab; the first (last) stop when
+// `from` is not in the walk; null when there is none.
 HWND NextTabStop(HWND root, HWND from, bool back);
 // Where an arrow goes from `from`: the next (previous) control of its group,
 // round from the group's end, past pictures and labels; null when none.
