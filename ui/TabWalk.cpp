@@ -3,6 +3,7 @@
 #include "ui/Control.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -70,14 +71,6 @@ void GroupItems(HWND parent, std::vector<HWND>& out)
 }
 
 } // namespace
-
-std::vector<HWND> TabStops(HWND root)
-{
-    std::vector<HWND> all, stops;
-    Flatten(root, all);
-    std::copy_if(all.begin(), all.end(), std::back_inserter(stops), IsUsableStop);
-    return stops;
-}
 
 HWND NextTabStop(HWND root, HWND from, bool back)
 {
