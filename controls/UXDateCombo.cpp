@@ -216,7 +216,9 @@ void TXDateCombo::FixCheckBox()
     FCheckBox->SetColor(clWindow);
     FCheckBox->OnClick = [this](TControl& s) { CheckBoxClick(s); };
     FCheckBox->SetParent(this);
+    // Drawn over the edit, and before it in tab order, as it stands before it.
     FCheckBox->BringToFront();
+    FCheckBox->SetTabOrder(0);
 }
 
 void TXDateCombo::SetMargins()

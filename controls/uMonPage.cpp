@@ -494,9 +494,12 @@ void TXMonthPage::KeyDown(WORD& key, TShiftState shift)
     Init();
     switch (key) {
     case VK_TAB:
-        // Shift+Tab goes back round the page's tab order: to the right arrow.
-        if (TZButton* arrow = shift.Contains(ssShift) ? FBtnRight : FBtnLeft)
-            arrow->SetFocus();
+        // Shift+Tab retraces the form's Tab walk: back to the control before
+        // the page (the right arrow when the page stands alone).
+        if (shift.Contains(ssShift))
+            SendMessageW(GetAncestor(Handle(), GA_ROOT), WM_NEXTDLGCTL, TRUE, FALSE);
+        else if (FBtnLeft)
+            FBtnLeft->SetFocus();
         break;
     case VK_RETURN:
         DoSelect(true);

@@ -9,8 +9,9 @@
 // line shows today's month, the month's name opens a menu of months, the
 // year opens a list of years), with the arrows of the title and with the
 // keyboard (arrows move the selection, Space and Enter report it, Esc
-// reports the date given to the page; Tab goes to the left arrow, Shift+Tab
-// to the right one). A report goes to OnSelectDate; the page then hides
+// reports the date given to the page; Tab goes on to the left arrow, then
+// the right one, and Shift+Tab goes back the same way; the arrow keys move
+// between the arrow buttons and the days as in a group of their own). A report goes to OnSelectDate; the page then hides
 // itself, or closes its form when it is a drop-down's. While the page has
 // the keyboard, a dotted frame marks the day the keys move from.
 #include "controls/UZButton.h"
@@ -105,7 +106,12 @@ public:
     TUpDown* YearUpDown() const { return FYearUpDown; }
 
 protected:
-    void FillCreateParams(CreateParamsW& p) override { p.Style |= WS_TABSTOP; }
+    // A stop that holds stops: the arrow buttons follow the days in tab order.
+    void FillCreateParams(CreateParamsW& p) override
+    {
+        p.Style |= WS_TABSTOP;
+        p.ExStyle |= WS_EX_CONTROLPARENT;
+    }
     void Paint() override;
     void Resize() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

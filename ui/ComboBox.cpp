@@ -26,8 +26,7 @@ LRESULT CALLBACK ComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             break;
         case WM_GETDLGCODE: {
             LRESULT code = DefSubclassProc(hwnd, msg, wParam, lParam);
-            if (lParam && box->TakesDialogKeys() &&
-                DialogKeyUnclaimed(*box, *reinterpret_cast<const MSG*>(lParam), code))
+            if (lParam && DialogKeyUnclaimed(*box, *reinterpret_cast<const MSG*>(lParam), code))
                 code |= DLGC_WANTMESSAGE;
             return code;
         }

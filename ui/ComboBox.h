@@ -60,8 +60,6 @@ protected:
     virtual void DrawItem(int index, const RECT& rect, UINT state, TCanvas& canvas);
     void Change();
 
-    bool TakesDialogKeys() const override { return OnKeyDown || OnKeyPress; }
-
 private:
     friend LRESULT CALLBACK ComboEditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void AddToWindow(const AnsiString& text, intptr_t data);

@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/PopupMenu.h"
+#include "ui/TabWalk.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -142,8 +143,10 @@ void TControl::DefaultSize(const TControlArgs& args, int width, int height)
 
 TControl::~TControl()
 {
-    for (TControl* child : children_)
+    for (TControl* child : children_) {
         child->parent_ = nullptr;
+        child->tabParent_ = nullptr;
+    }
     children_.clear();
     if (parent_)
         std::erase(parent_->children_, this);
@@ -217,6 +220,15 @@ void TControl::SetParent(TControl* parent)
     if (!parent)
         return;
     parent->children_.push_back(this);
+    if (tabParent_ != parent) {
+        tabParent_ = parent;
+        tabOrder_ = 0;
+        for (const TControl* sibling : parent->children_)
+            if (sibling != this)
+                tabOrder_ = std::max(tabOrder_, sibling->tabOrder_ + 1);
+    }
+    if (tabOrderToBe_ >= 0)
+        SetTabOrder(std::exchange(tabOrderToBe_, -1));
     if (parent->hwnd_) {
         if (hwnd_)
             ::SetParent(hwnd_, parent->hwnd_);
@@ -226,6 +238,36 @@ void TControl::SetParent(TControl* parent)
     if (parentFont_)
         FontChanged();
     parent->Realign();
+}
+
+std::vector<TControl*> TControl::TabList() const
+{
+    std::vector<TControl*> list = children_;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TControl* a, const TControl* b) { return a->tabOrder_ < b->tabOrder_; });
+    return list;
+}
+
+int TControl::TabOrder() const
+{
+    if (!parent_)
+        return -1;
+    const std::vector<TControl*> list = parent_->TabList();
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TControl::SetTabOrder(int order)
+{
+    order = std::max(0, order);
+    if (!parent_) {
+        tabOrderToBe_ = order;
+        return;
+    }
+    std::vector<TControl*> list = parent_->TabList();
+    std::erase(list, this);
+    list.insert(list.begin() + std::min(size_t(order), list.size()), this);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->tabOrder_ = int(i);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)
@@ -392,7 +434,7 @@ bool TControl::PassFocusOn()
     const HWND root = form->Handle();
     HWND next = hwnd_;
     for (int guard = 0; guard < 1000 && next; ++guard) {
-        next = GetNextDlgTabItem(root, next, FALSE);
+        next = NextTabStop(root, next, false);
         if (next == hwnd_ || !IsChild(hwnd_, next))
             break;
     }
@@ -573,8 +615,8 @@ LRESULT TControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
         OnEnter(*this);
     if (msg == WM_KILLFOCUS && OnExit)
         OnExit(*this);
-    if (msg == WM_GETDLGCODE && lParam && TakesDialogKeys() &&
-        DialogKeyUnclaimed(*this, *reinterpret_cast<const MSG*>(lParam), result))
+    // Enter and Escape that no button of the form takes are the control's.
+    if (msg == WM_GETDLGCODE && lParam && DialogKeyUnclaimed(*this, *reinterpret_cast<const MSG*>(lParam), result))
         result |= DLGC_WANTMESSAGE;
     if (msg == WM_WINDOWPOSCHANGED && hwnd_)
         ReadBoundsFromWindow();

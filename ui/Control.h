@@ -61,6 +61,18 @@ public:
     void SetParent(TControl* parent);
     const std::vector<TControl*>& Controls() const { return children_; }
 
+    // The control's place among its parent's controls in tab order, from 0
+    // (-1 without a parent). The dialog keys walk a form in this order, not
+    // in the order of the windows, which moving a window changes. A control
+    // takes the last place when it is first put on a parent and keeps its
+    // place when it is put back on the same one; setting a place moves the
+    // control there and the others from there on by one. A place set before
+    // the parent applies when the control is put on it.
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    // The controls on this one in tab order.
+    std::vector<TControl*> TabList() const;
+
     int Left() const { return left_; }
     int Top() const { return top_; }
     int Width() const { return width_; }
@@ -140,10 +152,6 @@ protected:
     // Answer to WM_CTLCOLOR*: this control's font colour on its colour.
     LRESULT PaintColours(HDC dc) const;
     virtual void FontChanged();
-    // A control that handles Enter and Escape itself gets them whenever its
-    // form has no default or cancel button to take them; by default those
-    // whose OnKeyDown is set or that have a popup menu.
-    virtual bool TakesDialogKeys() const { return bool(OnKeyDown) || PopupMenu; }
     // Raises EOSError, with the system's text, when Windows makes no window.
     void CreateHandle(HWND parentWnd);
     void DestroyHandle();
@@ -185,6 +193,9 @@ private:
     TControl* parent_ = nullptr;
     TControl* parentToBe_ = nullptr; // from the creation arguments, until AfterConstruction
     std::vector<TControl*> children_;
+    int tabOrder_ = -1;                 // sorts the siblings: TabList
+    const TControl* tabParent_ = nullptr; // the parent tabOrder_ was given on (only compared)
+    int tabOrderToBe_ = -1;             // set before the parent
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = alNone;
     AnsiString caption_;

@@ -47,7 +47,6 @@ protected:
     // The answer to WM_GETDLGCODE.
     virtual LRESULT WMGetDlgCode(const MSG* msg) { return DLGC_WANTARROWS; }
 
-    bool TakesDialogKeys() const override { return true; }
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // The mouse stays with the control while a button is held.

@@ -3,6 +3,7 @@
 #include "ui/Form.h"
 
 #include "ui/Button.h"
+#include "ui/TabWalk.h"
 
 #include <algorithm>
 #include <string>
@@ -94,7 +95,7 @@ bool TForm::DialogKey(const MSG& msg)
     case VK_DOWN: {
         if (code & DLGC_WANTARROWS)
             return false;
-        const HWND next = NextInGroup(msg.hwnd, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
+        const HWND next = NextInGroup(Handle(), msg.hwnd, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         if (!next)
             return true;
         SendMessageW(Handle(), WM_NEXTDLGCTL, WPARAM(next), TRUE);
@@ -107,21 +108,6 @@ bool TForm::DialogKey(const MSG& msg)
     default:
         return false;
     }
-}
-
-HWND TForm::NextInGroup(HWND from, bool back) const
-{
-    // A picture or a label shows no focus: the arrows go past it.
-    const HWND start = from == Handle() ? nullptr : from;
-    HWND at = start;
-    for (int guard = 0; guard < 1000; ++guard) {
-        at = GetNextDlgGroupItem(Handle(), at, back);
-        if (!at || at == start || at == Handle())
-            return nullptr;
-        if (!(DialogCode(at) & DLGC_STATIC))
-            return at;
-    }
-    return nullptr;
 }
 
 bool TForm::AccessLetter(const MSG& msg)

@@ -5,6 +5,7 @@
 #include "ui/Button.h"
 #include "ui/MainMenu.h"
 #include "ui/Screen.h"
+#include "ui/TabWalk.h"
 
 #include <algorithm>
 #include <utility>
@@ -217,7 +218,7 @@ HWND TForm::FocusTarget() const
         return ActiveControl->Handle();
     if (DefaultButton && can(DefaultButton->Handle()))
         return DefaultButton->Handle();
-    const HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    const HWND first = NextTabStop(Handle(), nullptr, false);
     return can(first) ? first : nullptr;
 }
 
@@ -431,7 +432,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         // one in tab order from the focus.
         const HWND focus = GetFocus();
         const HWND from = focus && IsChild(Handle(), focus) ? focus : nullptr;
-        const HWND next = LOWORD(lParam) ? HWND(wParam) : GetNextDlgTabItem(Handle(), from, wParam != 0);
+        const HWND next = LOWORD(lParam) ? HWND(wParam) : NextTabStop(Handle(), from, wParam != 0);
         if (next && IsChild(Handle(), next))
             FocusDialogControl(next);
         return 0;

@@ -85,8 +85,8 @@ public:
     // The window the form belongs to and stays above; the main form when null.
     TForm* PopupParent = nullptr;
     // The control that takes the focus whenever the form is shown. Without
-    // one, a control the caller focused keeps it, else the default button
-    // or the first control in tab order takes it.
+    // one, a control the caller (or the form's OnShow) focused keeps it,
+    // else the default button or the first control in tab order takes it.
     TControl* ActiveControl = nullptr;
 
     void SetClientSize(int width, int height);
@@ -118,8 +118,6 @@ private:
     void FocusOnShow();
     // Gives a control the focus as the dialog keys do.
     void FocusDialogControl(HWND control);
-    // The next control of the arrows' group that can show the focus.
-    HWND NextInGroup(HWND from, bool back) const;
     // Presses (or, when several share the letter, focuses) the control
     // whose caption's access letter is typed.
     bool AccessLetter(const MSG& msg);

@@ -1,11 +1,14 @@
-// Every window of the library used from the keyboard alone, as a person
-// uses a Windows dialog: Tab through every enabled control in tab order,
-// Shift+Tab back, the arrows in a group, Enter and Escape. Each row names
-// the keys, the control that has the focus after each (as a person names
-// it: a button by its caption) and the window's answer. At every move of
-// the focus the newly focused control must look different from a moment
-// before (its focus is visibly marked; an edit shows its caret), and the
-// windows are photographed with their focus in both languages.
+// Every window of the library, and the updater's destination dialog, used
+// from the keyboard alone, as a person uses a Windows dialog: Tab through
+// every enabled control in tab order, Shift+Tab back, the arrows in a
+// group, Enter and Escape. Each row names the keys, the control that has
+// the focus after each (as a person names it: a button by its caption) and
+// the window's answer. At every move of the focus the newly focused control
+// must look different from a moment before (its focus is visibly marked; an
+// edit shows its caret), every form a row opens is walked round with Tab
+// and back with Shift+Tab, which must retrace it, and the windows are
+// photographed with their focus in both languages.
+#include "../seldst/SelDstFixture.h"
 #include "FileTree.h"
 #include "KeyScript.h"
 #include "MessageWindows.h"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -302,6 +306,26 @@ std::vector<Press> ArrowsStepTheMonth(const std::function<TXMonthPage*()>& page)
     };
 }
 
+// From the days of a page: the arrow keys on its arrow buttons move
+// between them and back to the days, round as in a group, and never leave
+// the page; they step no month.
+std::vector<Press> ArrowKeysStayInThePage()
+{
+    return {
+        K(VK_TAB, "left arrow"),
+        K(VK_RIGHT, "right arrow"),
+        K(VK_LEFT, "left arrow"),
+        K(VK_DOWN, "right arrow"),
+        K(VK_RIGHT, "page"),
+        K(VK_TAB, "left arrow"),
+        K(VK_UP, "page"),
+        K(VK_TAB, "left arrow"),
+        K(VK_DOWN, "right arrow"),
+        K(VK_UP, "left arrow"),
+        K(VK_LEFT, "page"),
+    };
+}
+
 // Parts of a row, one after the other.
 std::vector<Press> Joined(std::initializer_list<std::vector<Press>> parts)
 {
@@ -333,17 +357,25 @@ public:
             // A window the key opens may take a moment to take the focus.
             script_.Until([this] { return ended_ || GetFocus() != nullptr; }, 2000);
             script_.Then([this, expected, where, next] {
-                if (!ended_)
+                auto act = [this, next] {
+                    if (!next)
+                        return;
+                    ended_ = next->Ends;
+                    if (next->Do)
+                        next->Do();
+                    else if (next->Char)
+                        script_.PressChar(next->Char, next->Mods);
+                    else
+                        script_.Press(next->Key, next->Mods);
+                };
+                if (!ended_) {
                     Look(expected, where);
-                if (!next)
-                    return;
-                ended_ = next->Ends;
-                if (next->Do)
-                    next->Do();
-                else if (next->Char)
-                    script_.PressChar(next->Char, next->Mods);
-                else
-                    script_.Press(next->Key, next->Mods);
+                    if (FirstOfItsKind()) {
+                        WalkTabCycle(std::move(act));
+                        return;
+                    }
+                }
+                act();
             });
             if (!last) {
                 where = "after " + KeyText(keys[i]) + " (step " + IntToStr(int64_t(i) + 1) + ")";
@@ -371,6 +403,79 @@ public:
     bool Finish() { return script_.Finish(30000); }
 
 private:
+    // Tab and Shift+Tab walked through a form of ours, from its focus round
+    // to it again.
+    struct TabCycle {
+        HWND Start = nullptr;
+        std::vector<AnsiString> There, Back;
+        bool Returning = false;
+        std::function<void()> Then;
+    };
+
+    // A form of ours with the focus on a control, that no earlier row has
+    // walked (in this language: forms of one kind with the same caption
+    // and as many windows walk alike).
+    bool FirstOfItsKind()
+    {
+        static std::set<AnsiString> walked;
+        const HWND focus = GetFocus();
+        const HWND root = GetAncestor(focus, GA_ROOT);
+        auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root));
+        if (!form || !focus || focus == root)
+            return false;
+        const AnsiString kind = LangName(lang_) + "|" + form->ClassName() + "|" + WindowCaption(root) + "|" +
+                                IntToStr(int64_t(ChildWindows(root).size()));
+        return walked.insert(kind).second;
+    }
+
+    // Every form the rows open: Shift+Tab walks its Tab cycle backwards and
+    // both come back to where they began. Then `then`.
+    void WalkTabCycle(std::function<void()> then)
+    {
+        auto cycle = std::make_shared<TabCycle>();
+        cycle->Start = GetFocus();
+        cycle->Then = std::move(then);
+        script_.Press(VK_TAB);
+        script_.Next([this, cycle] { TabCycleStep(cycle); });
+    }
+
+    void TabCycleStep(const std::shared_ptr<TabCycle>& cycle)
+    {
+        const HWND focus = GetFocus();
+        std::vector<AnsiString>& walked = cycle->Returning ? cycle->Back : cycle->There;
+        const bool home = focus == cycle->Start;
+        if (!home)
+            walked.push_back(FocusName(focus));
+        const bool lost = walked.size() > 40;
+        if (!home && !lost) {
+            script_.Press(VK_TAB, cycle->Returning ? TShiftState{ssShift} : TShiftState{});
+            script_.Next([this, cycle] { TabCycleStep(cycle); });
+            return;
+        }
+        if (!lost && !cycle->Returning) {
+            cycle->Returning = true;
+            script_.Press(VK_TAB, {ssShift});
+            script_.Next([this, cycle] { TabCycleStep(cycle); });
+            return;
+        }
+        const AnsiString start = FocusName(cycle->Start);
+        auto joined = [&start](const std::vector<AnsiString>& names) {
+            AnsiString text = start;
+            for (const AnsiString& name : names)
+                text += ", " + name;
+            return text;
+        };
+        if (lost) {
+            ADD_FAILURE() << row_ << " (" << LangName(lang_) << "): " << (cycle->Returning ? "Shift+Tab" : "Tab")
+                          << " never comes back to " << start << ": " << joined(walked);
+            // The row goes on from where it began.
+            SetFocus(cycle->Start);
+        } else
+            EXPECT_EQ(joined(cycle->Back), joined({cycle->There.rbegin(), cycle->There.rend()}))
+                << row_ << " (" << LangName(lang_) << "): Shift+Tab does not retrace Tab";
+        cycle->Then();
+    }
+
     void Look(const AnsiString& expected, const AnsiString& where)
     {
         const HWND focus = GetFocus();
@@ -795,6 +900,7 @@ TEST_P(LibraryWindowKeys, TheMonthPageTabsThroughItsArrowsAndStepsFromAnyDateWit
                    ShiftTab("left arrow"),
                    ShiftTab("page"),
                },
+               ArrowKeysStayInThePage(),
                ArrowsStepTheMonth(pageOf),
                {
                    K(VK_RIGHT, "page"),
@@ -874,6 +980,7 @@ TEST_P(LibraryWindowKeys, TheDateComboAndItsCalendarFromTheKeyboard)
                    ShiftTab("left arrow"),
                    ShiftTab("page"),
                },
+               ArrowKeysStayInThePage(),
                ArrowsStepTheMonth(pageOf),
                {
                    // Escape gives the field back the date it had.
@@ -1009,7 +1116,103 @@ TEST_P(LibraryWindowKeys, ACallersFormOpensWithAFocusedControlAndAHiddenControlP
         EXPECT_EQ(w.Form.ShowModal(), mrOk);
         EXPECT_TRUE(run.Finish());
     }
+    {
+        // The form names its first control: that one has the keyboard, not
+        // the first in tab order.
+        CallerForm w;
+        w.Form.ActiveControl = &w.Yearly;
+        KeyRun run("caller-form-active", Lang(), "&Щороку", {K(VK_TAB, "ОК"), Ends(VK_RETURN)});
+        EXPECT_EQ(w.Form.ShowModal(), mrOk);
+        EXPECT_TRUE(run.Finish());
+    }
+    {
+        // The form focuses a control of its own as it shows: the same.
+        CallerForm w;
+        w.Form.OnShow = [&w](TControl&) { w.Page.SetFocus(); };
+        KeyRun run("caller-form-onshow", Lang(), "page", {ShiftTab("ОК"), Ends(VK_RETURN)});
+        EXPECT_EQ(w.Form.ShowModal(), mrOk);
+        EXPECT_TRUE(run.Finish());
+    }
     EXPECT_EQ(errors.Texts, std::vector<AnsiString>{});
+}
+
+TEST_P(LibraryWindowKeys, AMonthPageInACallersFormIsTabbedThroughBothWaysAndItsArrowKeysStayInIt)
+{
+    ClockScope clock(EncodeDateTime(2025, 3, 7, 10, 30));
+    CaughtErrors errors;
+    CallerForm w;
+    KeyRun run("caller-page", Lang(), "date field",
+               Joined({{
+                   K(VK_TAB, "choice 0"),
+                   K(VK_TAB, "&Щороку"),
+                   K(VK_TAB, "ОК"),
+                   K(VK_TAB, "page"),
+                   K(VK_TAB, "left arrow"),
+                   K(VK_TAB, "right arrow"),
+                   K(VK_TAB, "date field"),
+                   ShiftTab("right arrow"),
+                   ShiftTab("left arrow"),
+                   ShiftTab("page"),
+                   ShiftTab("ОК"),
+                   ShiftTab("&Щороку"),
+                   ShiftTab("choice 0"),
+                   ShiftTab("date field"),
+                   ShiftTab("right arrow"),
+                   ShiftTab("left arrow"),
+                   ShiftTab("page"),
+               },
+               ArrowKeysStayInThePage(),
+               {
+                   // From the form's button the arrows reach the page, not its arrows.
+                   ShiftTab("ОК"),
+                   K(VK_RIGHT, "page"),
+                   ShiftTab("ОК"),
+                   K(VK_LEFT, "&Щороку"),
+                   K(VK_TAB, "ОК"),
+                   Ends(VK_RETURN),
+               }}));
+    EXPECT_EQ(w.Form.ShowModal(), mrOk);
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ(errors.Texts, std::vector<AnsiString>{});
+    // The arrow keys moved between the arrows and pressed none.
+    EXPECT_EQ(w.Page.ShowMonth(), 3);
+}
+
+// ---------------------------------------------------- the destination dialog
+
+// The updater's destination dialog as a person meets it: the keyboard in
+// the folder list, Tab round the dialog's own order and Shift+Tab back,
+// and Enter on a folder opening it as a typed letter does.
+TEST_P(LibraryWindowKeys, TheDestinationDialogOpensInTheFolderListTabsInItsOrderAndEnterOpensAFolder)
+{
+    const bool rus = Lang() == elg_Rus;
+    SelDstSetup s(rus ? 1 : 0, 10ull << 30, false);
+    ForceDirectories(JoinPath(s.root, "Projects"));
+    TFrm_SelDst& d = s.Open();
+    d.Prepare(rus ? "Выбор места" : "Вибір місця", "QIR5_3103", 1000);
+    const std::vector<AnsiString> order = {"FolderList",
+                                           "DriveList",
+                                           d.ChkBx_CleanCopy->Caption(),
+                                           d.ChkBx_NoAutoSaveFolder->Caption(),
+                                           "Ed_NQIRFldr",
+                                           "Ed_NQIRLnk",
+                                           rus ? "Дальше" : "Далi",
+                                           rus ? "Отмена" : "Вiдмiна"};
+    std::vector<Press> keys;
+    for (size_t i = 1; i <= order.size(); ++i)
+        keys.push_back(K(VK_TAB, order[i % order.size()].c_str()));
+    for (size_t i = order.size(); i-- > 0;)
+        keys.push_back(ShiftTab(order[i].c_str()));
+    // The folder below the working one, chosen with an arrow and opened.
+    keys.push_back(K(VK_DOWN, "FolderList"));
+    keys.push_back(K(VK_RETURN, "FolderList"));
+    keys.push_back(ShiftTab(order[7].c_str()));
+    keys.push_back(ShiftTab(order[6].c_str()));
+    keys.push_back(Ends(VK_RETURN));
+    KeyRun run("destination", Lang(), "FolderList", keys);
+    EXPECT_TRUE(d.Execute());
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ(d.DestinationFolder(), JoinPath(s.root, "Projects\\QIR5_3103"));
 }
 
 // ---------------------------------------------------------- open and save dialog

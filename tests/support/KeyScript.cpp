@@ -66,6 +66,8 @@ KeyScript& KeyScript::Until(std::function<bool()> ready, DWORD timeoutMs)
     return *this;
 }
 
+void KeyScript::Next(Step step) { steps_.push_front({std::move(step), {}, 0, 0}); }
+
 void KeyScript::Release()
 {
     if (std::exchange(releasePending_, false))

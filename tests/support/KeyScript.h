@@ -30,6 +30,9 @@ public:
     KeyScript& Then(Step step);
     // The next steps wait until `ready` holds (at most timeoutMs).
     KeyScript& Until(std::function<bool()> ready, DWORD timeoutMs = 5000);
+    // From inside a step: a step that runs next, before those queued so far
+    // (a walk that decides its next key from what the last one did).
+    void Next(Step step);
 
     // Posts the key now, from inside a step; the modifiers are let go at
     // the next tick.

@@ -433,6 +433,71 @@ struct DestinationDialog {
         PostMessageW(button, BM_CLICK, 0, 0);
         return true;
     }
+
+    // ---- the same by keys alone, as a person who has no mouse ----
+
+    // The dialog's control that has the keyboard.
+    HWND Focus() const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info);
+        return info.hwndFocus;
+    }
+    // A key down and up for the focused control.
+    void Press(WORD vk) const
+    {
+        const HWND focus = Focus();
+        PostMessageW(focus, WM_KEYDOWN, vk, 1);
+        PostMessageW(focus, WM_KEYUP, vk, 0xC0000001);
+    }
+    // Tab until the control has the keyboard (at most once round the dialog).
+    bool TabTo(HWND control) const
+    {
+        for (int presses = 0; presses < 12 && Focus() != control; ++presses) {
+            const HWND from = Focus();
+            Press(VK_TAB);
+            if (!WaitUntil([&] { return Focus() != from; }, 5000))
+                return false;
+        }
+        return Focus() == control;
+    }
+    // From the folder list at the root of the folder's drive: each folder
+    // of the path chosen with the arrows and opened with Enter.
+    bool OpenByKeys(const AnsiString& folder) const
+    {
+        const HWND list = FolderList();
+        if (Focus() != list)
+            return false;
+        const AnsiString path = WithoutTrailingBackslash(folder);
+        AnsiString parent = path.substr(0, 3);
+        for (size_t from = 3; from < path.size();) {
+            const size_t to = std::min(path.find('\\', from), path.size());
+            const AnsiString name = path.substr(from, to - from);
+            const int index = int(SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(ToWide(name).c_str())));
+            if (index < 0)
+                return false;
+            for (int at; (at = int(SendMessageW(list, LB_GETCURSEL, 0, 0))) != index;) {
+                Press(at < index ? VK_DOWN : VK_UP);
+                if (!WaitUntil([&] { return int(SendMessageW(list, LB_GETCURSEL, 0, 0)) != at; }, 5000))
+                    return false;
+            }
+            Press(VK_RETURN);
+            if (!WaitUntil([&] { return Shows(parent + name); }, 10000))
+                return false;
+            parent += name + "\\";
+            from = to + 1;
+        }
+        return true;
+    }
+    // Types the text into the focused edit (Tab has selected what it held).
+    bool TypeKeys(const AnsiString& text) const
+    {
+        const HWND edit = Focus();
+        for (wchar_t c : ToWide(text))
+            PostMessageW(edit, WM_CHAR, WPARAM(c), 1);
+        return WaitUntil([&] { return WindowTextOf(edit) == text; }, 5000);
+    }
 };
 
 // Waits for the dialog of an update to the target version, in the

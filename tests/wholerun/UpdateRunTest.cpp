@@ -1,6 +1,7 @@
 // Whole successful runs: a supplement that changes the package in place,
 // and an update that copies it to a new folder chosen in the destination
-// dialog, plain and as a clean installation, with its desktop shortcut.
+// dialog (by keys alone), plain and as a clean installation, with its
+// desktop shortcut.
 #include "WholeRun.h"
 #include "updater/engine/Ucrlnk.h"
 
@@ -66,16 +67,26 @@ TEST(WholeRun, AnUpdateCopiesThePackageToTheFolderChosenInTheDialog)
         auto program = b.Start();
         ASSERT_TRUE(program->Started());
 
+        // The dialog used by keys alone: it opens in the folder list, a
+        // folder is chosen with the arrows and opened with Enter, Tab goes
+        // on to the check box, the names and the button.
         DestinationDialog dialog = WaitForDestinationDialog(*program, PackageLang(1), "3.10.3");
         ASSERT_TRUE(dialog.Window) << Joined(program->LogLines());
-        ASSERT_TRUE(dialog.OpenPath(b.temp.Path()));
+        ASSERT_TRUE(WaitUntil([&] { return dialog.Focus() == dialog.FolderList(); }, 5000));
+        ASSERT_TRUE(dialog.OpenByKeys(b.temp.Path()));
         auto edits = dialog.Edits();
         ASSERT_EQ(edits.size(), 2u);
         EXPECT_EQ(WindowTextOf(edits[0]), "QIR5_3103");
-        ASSERT_TRUE(dialog.Type(edits[0], c.name));
-        ASSERT_TRUE(dialog.Type(edits[1], link.name));
-        ASSERT_TRUE(dialog.Tick(c.box));
-        ASSERT_TRUE(dialog.Click("Дальше"));
+        const HWND box = dialog.Button(c.box);
+        ASSERT_TRUE(dialog.TabTo(box));
+        dialog.Press(VK_SPACE);
+        ASSERT_TRUE(WaitUntil([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+        ASSERT_TRUE(dialog.TabTo(edits[0]));
+        ASSERT_TRUE(dialog.TypeKeys(c.name));
+        ASSERT_TRUE(dialog.TabTo(edits[1]));
+        ASSERT_TRUE(dialog.TypeKeys(link.name));
+        ASSERT_TRUE(dialog.TabTo(dialog.Button("Дальше")));
+        dialog.Press(VK_RETURN);
 
         SeenDialog antivirus;
         ASSERT_TRUE(program->Answer("Запрос", "Да", &antivirus)) << Joined(program->LogLines());

@@ -134,6 +134,9 @@ TFrm_SelDst::TFrm_SelDst(TComponent* owner) : TForm(owner)
     DriveList->SetFolderList(FolderList);
     FolderList->SetPathLabel(Lbl_Sel);
     FolderList->SetOnPathShown(Closure<&TFrm_SelDst::FolderPathChanged>(this));
+    // A person starts in the folder list (and the form brings them back
+    // where they left when it is active again).
+    ActiveControl = FolderList;
 }
 
 TFrm_SelDst::~TFrm_SelDst()
@@ -162,18 +165,21 @@ void TFrm_SelDst::BuildComponents()
     pnDrive->Name = "pnDrive";
     pnDrive->SetBounds(0, 0, 723, 41);
     pnDrive->SetAlign(alTop);
+    pnDrive->SetTabOrder(2);
     pnDrive->SetParent(this);
 
     pnFolders = &Make<TPanel>(*this);
     pnFolders->Name = "pnFolders";
     pnFolders->SetBounds(0, 41, 723, 313);
     pnFolders->SetAlign(alTop);
+    pnFolders->SetTabOrder(0);
     pnFolders->SetParent(this);
 
     Panel2 = &Make<TBevelPanel>(*this);
     Panel2->Name = "Panel2";
     Panel2->SetBounds(0, 354, 723, 2 * line + bevels);
     Panel2->SetAlign(alTop);
+    Panel2->SetTabOrder(1);
     Panel2->SetParent(this);
 
     LblPath = &Make<TZLabel>(*this);
@@ -193,6 +199,7 @@ void TFrm_SelDst::BuildComponents()
     ChkBx_CleanCopy->SetBounds(1, 409, 720, 17);
     ChkBx_CleanCopy->CaptionL().SetLRus("Без копирования строек и оперативной информации (чистая установка)");
     ChkBx_CleanCopy->CaptionL().SetLUkr("Без копіювання будов і оперативної інформації (чисте встановлення)");
+    ChkBx_CleanCopy->SetTabOrder(3);
     ChkBx_CleanCopy->SetParent(this);
 
     ChkBx_NoAutoSaveFolder = &Make<TZCheckBox>(*this);
@@ -200,12 +207,14 @@ void TFrm_SelDst::BuildComponents()
     ChkBx_NoAutoSaveFolder->SetBounds(1, 428, 720, 17);
     ChkBx_NoAutoSaveFolder->CaptionL().SetLRus("Без копирования содержимого папки \"Автосохранение (AutoSave)\"");
     ChkBx_NoAutoSaveFolder->CaptionL().SetLUkr("Без копіювання вмісту теки \"Автозбереження (AutoSave)\"");
+    ChkBx_NoAutoSaveFolder->SetTabOrder(4);
     ChkBx_NoAutoSaveFolder->SetParent(this);
 
     Panel1 = &Make<TBevelPanel>(*this);
     Panel1->Name = "Panel1";
     Panel1->SetBounds(0, 384, 723, 25 + bevels);
     Panel1->SetAlign(alTop);
+    Panel1->SetTabOrder(5);
     Panel1->SetParent(this);
 
     Lbl_NQIRF = &Make<TZLabel>(*this);
@@ -229,6 +238,7 @@ void TFrm_SelDst::BuildComponents()
         if (!fldrMuted_)
             Ed_NQIRFldrChange(s);
     };
+    Ed_NQIRFldr->SetTabOrder(0);
     Ed_NQIRFldr->SetParent(Panel1);
 
     Ed_NQIRLnk = &Make<TEdit>(*this);
@@ -238,12 +248,14 @@ void TFrm_SelDst::BuildComponents()
         if (!lnkMuted_)
             Ed_NQIRLnkChange(s);
     };
+    Ed_NQIRLnk->SetTabOrder(1);
     Ed_NQIRLnk->SetParent(Panel1);
 
     PnMain = &Make<TBevelPanel>(*this);
     PnMain->Name = "PnMain";
     PnMain->SetBounds(0, 467, 723, 41);
     PnMain->SetAlign(alBottom);
+    PnMain->SetTabOrder(6);
     PnMain->SetParent(this);
 
     Btn_OK = &Make<TZButton>(*this);
@@ -253,6 +265,7 @@ void TFrm_SelDst::BuildComponents()
     Btn_OK->CaptionL().SetLRus("Дальше");
     Btn_OK->CaptionL().SetLUkr("Далi");
     Btn_OK->OnClick = [this](TControl& s) { Btn_OKClick(s); };
+    Btn_OK->SetTabOrder(0);
     Btn_OK->SetParent(PnMain);
 
     Btn_Cancel = &Make<TZButton>(*this);
@@ -262,6 +275,7 @@ void TFrm_SelDst::BuildComponents()
     Btn_Cancel->CaptionL().SetLRus("Отмена");
     Btn_Cancel->CaptionL().SetLUkr("Вiдмiна");
     Btn_Cancel->OnClick = [this](TControl& s) { Btn_CancelClick(s); };
+    Btn_Cancel->SetTabOrder(1);
     Btn_Cancel->SetParent(PnMain);
     // Escape asks the same question as the button.
     CancelButton = Btn_Cancel;
@@ -306,18 +320,6 @@ void TFrm_SelDst::FormShow(TControl&)
 
     // The defaults follow the name base given after construction.
     FolderPathChanged(*FolderList);
-}
-
-LRESULT TFrm_SelDst::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT result = TForm::WndProc(msg, wParam, lParam);
-    // A person starts in the folder list, and comes back where they left.
-    if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && HandleAllocated()) {
-        HWND focus = GetFocus();
-        if (!focus || focus == Handle() || !IsChild(Handle(), focus))
-            FolderList->SetFocus();
-    }
-    return result;
 }
 
 void TFrm_SelDst::FolderPathChanged(TControl& sender)

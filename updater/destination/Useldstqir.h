@@ -105,9 +105,6 @@ public:
     AnsiString FolderNameProblem(const AnsiString& name) const;
     AnsiString ShortcutNameProblem(const AnsiString& name) const;
 
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
 private:
     void BuildComponents();
     void ColourFolderName();
