@@ -52,8 +52,14 @@ void WFile::BeginChange()
         throw;
     }
     change_.emplace();
-    change_->FileLen = FileLen;
-    change_->Table = LogTable;
+    change_->Before = State();
+}
+
+void WFile::Restore(ObjectState state)
+{
+    FileLen = state.FileLen;
+    LogTable = std::move(state.Table);
+    GroupLen = state.GroupLen;
 }
 
 void WFile::AbandonChange()
@@ -61,8 +67,7 @@ void WFile::AbandonChange()
     if (--changeDepth_ > 0)
         return;
     // Nothing in place was written: the object goes back to the file.
-    FileLen = change_->FileLen;
-    LogTable = std::move(change_->Table);
+    Restore(std::move(change_->Before));
     change_.reset();
 }
 
@@ -71,7 +76,7 @@ void WFile::PutInPlace(uint64_t at, const void* data, size_t count)
     const char* bytes = static_cast<const char*>(data);
     // New records behind the FileLen the change started from: nothing
     // refers to them until the change's writes in place are made.
-    if (!change_ || (Composite && at >= change_->FileLen)) {
+    if (!change_ || (Composite && at >= change_->Before.FileLen)) {
         FinishKept();
         File->Seek(uint32_t(at));
         File->SWrite(bytes, int(count));
@@ -127,9 +132,9 @@ void WFile::EndChange()
     OpenChange c = std::move(*change_);
     change_.reset();
     PendingChange& pending = c.Pending;
-    if (Composite && FileLen > c.FileLen) {
-        pending.NewStart = c.FileLen;
-        pending.NewLen = FileLen - c.FileLen;
+    if (Composite && FileLen > c.Before.FileLen) {
+        pending.NewStart = c.Before.FileLen;
+        pending.NewLen = FileLen - c.Before.FileLen;
     }
     if (pending.Writes.empty())
         return; // nothing refers to the new records: they stay dead space
@@ -137,10 +142,15 @@ void WFile::EndChange()
     const uint64_t size = File->Size();
     FoundChange found{std::move(pending), 0};
     AnsiString block;
+    std::vector<AnsiString> before; // what each write goes over
     try {
         // A file opened for reading takes no change.
         if (!IsWritable())
             SetError(Name, 18);
+        // A guard no call reaches: the largest change, a WriteBuf piece of
+        // MaxChangeBytes, takes 17 writes, an edit a handful. Should a change
+        // ever grow past the limits, its call fails here rather than write a
+        // block the next opening would not carry out.
         if (!IsChangeSized(found.Change.Writes))
             SetError("Изменение файла " + Name + " превышает наибольшее изменение, которое файл может восстановить", 0);
         // The block goes behind everything: the bytes in use, the new
@@ -161,9 +171,12 @@ void WFile::EndChange()
         if (end + block.size() > MaxFileLen)
             SetError("Файл " + Name + " длиннее 4 ГБ", 0);
         found.BlockStart = end;
+        // Read before the block is written: once it is, another opener may
+        // begin to make it (CutLeftBlock).
+        for (const PendingWrite& w : found.Change.Writes)
+            before.push_back(HeldUnder(w));
     } catch (...) {
-        FileLen = c.FileLen;
-        LogTable = std::move(c.Table);
+        Restore(std::move(c.Before));
         throw;
     }
     kept_ = std::move(found);
@@ -173,10 +186,9 @@ void WFile::EndChange()
         // Not decided: the call raises and the object goes back to where it
         // was. Whatever of the block reached the file is cut now or, should
         // Windows refuse, before anything else writes to it.
-        left_ = LeftBlock{size, kept_->BlockStart, std::move(block)};
+        left_ = LeftBlock{size, std::move(*kept_), std::move(before), State()};
         kept_.reset();
-        FileLen = c.FileLen;
-        LogTable = std::move(c.Table);
+        Restore(std::move(c.Before));
         try {
             CutLeftBlock();
         } catch (const std::exception&) {
@@ -236,19 +248,46 @@ bool WFile::EndHolds(uint64_t from, uint64_t blockStart, const AnsiString& block
     return true;
 }
 
-bool WFile::KeptIsAtTheEnd()
+bool WFile::LiesAtTheEnd(const FoundChange& found)
 {
     // Another opener that found the block made the change and cut it; one
     // that did not know it may have written over the new records.
-    return EndHolds(kept_->BlockStart, kept_->BlockStart, EncodePendingChange(kept_->Change), true) &&
-           NewRecordsAreWhole(kept_->Change, ReaderOf(*File));
+    return EndHolds(found.BlockStart, found.BlockStart, EncodePendingChange(found.Change), true) &&
+           NewRecordsAreWhole(found.Change, ReaderOf(*File));
+}
+
+AnsiString WFile::HeldUnder(const PendingWrite& w)
+{
+    AnsiString held(w.Bytes.size(), '\0');
+    ReadOver(w.At, held.data(), int(held.size()), nullptr);
+    return held;
+}
+
+bool WFile::LeftChangeBegun()
+{
+    const FoundChange& found = left_->Found;
+    if (!LiesAtTheEnd(found))
+        return false;
+    for (size_t i = 0; i < found.Change.Writes.size(); ++i)
+        if (HeldUnder(found.Change.Writes[i]) != left_->Before[i])
+            return true;
+    return false;
 }
 
 void WFile::CutLeftBlock()
 {
     if (!left_)
         return;
-    if (EndHolds(left_->CutTo, left_->BlockStart, left_->Block, false)) {
+    if (LeftChangeBegun()) {
+        // Cut, it would leave the change half made (Dwfile.h): it is made
+        // instead, or kept while a write fails.
+        kept_ = std::move(left_->Found);
+        Restore(std::move(left_->After));
+        left_.reset();
+        MakeKept();
+        return;
+    }
+    if (EndHolds(left_->CutTo, left_->Found.BlockStart, EncodePendingChange(left_->Found.Change), false)) {
         File->SetSize(uint32_t(left_->CutTo));
         cutPending_ = true;
     }
@@ -404,11 +443,12 @@ bool WFile::WritesOnlyWhatAChangeWrites(const FoundChange& found)
             entries.emplace_back((from - OfsLogTable) / LenLogInfo, (to - 1 - OfsLogTable) / LenLogInfo);
         }
     }
-    // FileLen never shrinks; it grows by the new records, whose place is
-    // where it stood, and may be on the disk already.
+    // FileLen grows by exactly the new records, whose place is where it
+    // stood, and may be on the disk already. So it never shrinks, and ends
+    // before the block (FindPendingChange keeps the new records there, and
+    // without them it stays where the check above found it): neither needs
+    // a check of its own.
     const PendingChange& c = found.Change;
-    if (newFileLen < fileLen || newFileLen > found.BlockStart)
-        return false;
     if (c.NewLen ? uint64_t(c.NewStart) + c.NewLen != newFileLen || c.NewStart < tableEnd ||
                        (fileLen != c.NewStart && fileLen != newFileLen)
                  : newFileLen != fileLen)
