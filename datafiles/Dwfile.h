@@ -331,14 +331,17 @@ private:
     // touched, and dropped when it is no longer there.
     //
     // A left block that lies whole at the end may have been taken by another
-    // opener, which makes a whole block it finds (and may keep it when a
-    // write fails): cut then, the change would stay half made. So a whole
-    // left block is cut only while every place its writes cover holds the
-    // bytes it held before the block was written (a write of the bytes
-    // already there tells nothing, and needs none). Where one does not, the
-    // change has been begun: the object makes it (every write, a flush, the
-    // cut), as that opener would, and its own state becomes the change's,
-    // since its call's change is now made.
+    // opener, which makes a whole block it finds (and keeps it when a write
+    // fails): cut then, the change would stay half made. So a whole left
+    // block is cut only while every place its writes cover holds what it
+    // held before the block was written (a write of the bytes already there
+    // tells nothing, and needs none). Where one does not, the change has been
+    // begun (nothing else writes to a file that ends with a whole block: a
+    // writer makes it first): the object makes it, every write, a flush and
+    // the cut, as that opener would. Where the block is gone and every place
+    // holds what the change leaves, that opener made it. Either way the
+    // call's change is made after all, and the object takes the state the
+    // change leaves, as if the call had returned.
     class ChangeScope {
     public:
         explicit ChangeScope(WFile& file) : file_(file) { file_.BeginChange(); }
@@ -404,8 +407,9 @@ private:
     // The bytes the file holds where a write goes (zeros behind its end).
     AnsiString HeldUnder(const PendingWrite& w);
     void CutLeftBlock();
-    // Whether another opener began to make the left block's change.
-    bool LeftChangeBegun();
+    // Whether every place the left block's writes cover holds what it held
+    // before the block was written, or (made) what the change leaves there.
+    bool LeftPlacesHold(bool made);
     // Whether the bytes from `from` to the file's end are zeros up to
     // blockStart and then block (a part of it from its start, unless whole).
     bool EndHolds(uint64_t from, uint64_t blockStart, const AnsiString& block, bool whole);

@@ -263,34 +263,41 @@ AnsiString WFile::HeldUnder(const PendingWrite& w)
     return held;
 }
 
-bool WFile::LeftChangeBegun()
+bool WFile::LeftPlacesHold(bool made)
 {
-    const FoundChange& found = left_->Found;
-    if (!LiesAtTheEnd(found))
-        return false;
-    for (size_t i = 0; i < found.Change.Writes.size(); ++i)
-        if (HeldUnder(found.Change.Writes[i]) != left_->Before[i])
-            return true;
-    return false;
+    const std::vector<PendingWrite>& writes = left_->Found.Change.Writes;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        AnsiString expected = left_->Before[i];
+        if (made)
+            Overlay(writes, writes[i].At, expected.data(), int(expected.size()));
+        if (HeldUnder(writes[i]) != expected)
+            return false;
+    }
+    return true;
 }
 
 void WFile::CutLeftBlock()
 {
     if (!left_)
         return;
-    if (LeftChangeBegun()) {
-        // Cut, it would leave the change half made (Dwfile.h): it is made
-        // instead, or kept while a write fails.
+    if (LiesAtTheEnd(left_->Found) && !LeftPlacesHold(false)) {
+        // Another opener began to make the change: cut, the block would
+        // leave it half made (Dwfile.h). It is made instead, or kept while
+        // a write fails.
         kept_ = std::move(left_->Found);
         Restore(std::move(left_->After));
         left_.reset();
         MakeKept();
         return;
     }
+    // Another opener made it whole and cut the block.
+    const bool madeElsewhere = LeftPlacesHold(true);
     if (EndHolds(left_->CutTo, left_->Found.BlockStart, EncodePendingChange(left_->Found.Change), false)) {
         File->SetSize(uint32_t(left_->CutTo));
         cutPending_ = true;
     }
+    if (madeElsewhere)
+        Restore(std::move(left_->After));
     left_.reset();
     // Back on the disk, the block could be carried out by the next opening:
     // a change its call reported as failed.

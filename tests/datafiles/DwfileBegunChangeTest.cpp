@@ -2,11 +2,12 @@
 // raises and leaves its whole block at the file's end (its flush and its cut
 // refused); writer A takes the block, as a shared writer's ReReadHeader or an
 // opening takes another's change, and begins to carry it out, until Windows
-// refuses A's writes; then
-// B's next call finds its own block still at the end. A block another
-// opener began is never cut: B finishes the change instead. So the file
-// holds the whole change or none of it, and every logical file reads to its
-// end with the Len its chain has.
+// refuses A's writes (or not at all); then
+// B's next call finds its own block still at the end, or gone. A block
+// another opener began is never cut: B finishes the change instead. So the
+// file holds the whole change or none of it, every logical file reads to
+// its end with the Len its chain has, and B, whose call's change is then
+// made after all, goes on from the state the change leaves.
 #include "datafiles/Dwfile.h"
 
 #include "../support/EditFixture.h"
@@ -85,8 +86,9 @@ TEST(DwfileBegunChange, ABlockAnotherWriterBeganToMakeIsFinishedNotCut)
     const AnsiString simpleBytes = RecordBytes(0, NoNext, "one") + RecordBytes(0, NoNext, "two") + EndRecordBytes();
     const Call reread = [](WFile& w) { w.ReReadHeader(); };
     const BegunCase cases[] = {
-        {"B's append", false, [](WFile& w) { Append(w, "app"); }, reread, EditFixture::With({"a", "bb", "ccc"}),
-         EditFixture::With({"a", "bb", "ccc", "app"})},
+        {"B's append, then another without re-reading", false, [](WFile& w) { Append(w, "app"); },
+         [](WFile& w) { Append(w, "b2"); }, EditFixture::With({"a", "bb", "ccc", "b2"}),
+         EditFixture::With({"a", "bb", "ccc", "app", "b2"})},
         {"B's MoveChain", false, [&f](WFile& w) { w.MoveChain(1, 0, f.a, f.b, f.c); }, reread,
          EditFixture::With({"a", "bb", "ccc"}), EditFixture::With({"ccc", "a", "bb"})},
         {"B's append to a simple file", true, [](WFile& w) { Append(w, "B-app"); },
@@ -97,11 +99,14 @@ TEST(DwfileBegunChange, ABlockAnotherWriterBeganToMakeIsFinishedNotCut)
         auto open = [&] {
             return c.simple ? std::make_unique<WFile>(name, zfm_ShareReadWrite) : std::make_unique<WFile>(name, char(2));
         };
-        // A's changes while it takes the block, none refused.
+        // A's changes while it takes the block, counted first; beyond them
+        // none is refused, and A makes the change whole and cuts its block.
         int changes = 0;
-        for (int failAt = 0; failAt <= changes; ++failAt) {
-            const AnsiString at = AnsiString(c.what) + ", A's change " + IntToStr(failAt) + " of " + IntToStr(changes) +
-                                  " and every later one refused";
+        for (int failAt = 0; failAt <= changes + 1; ++failAt) {
+            const AnsiString at = AnsiString(c.what) + (failAt > changes ? ", none of A's changes"
+                                                                         : ", A's change " + IntToStr(failAt) + " of " +
+                                                                               IntToStr(changes) + " and every later one") +
+                                  " refused";
             WriteBytes(name, c.simple ? simpleBytes : f.bytes);
             std::unique_ptr<WFile> a = c.simple ? nullptr : open();
             auto b = open();

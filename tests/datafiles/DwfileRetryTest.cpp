@@ -8,12 +8,14 @@
 #include "../support/EditFixture.h"
 #include "../support/TempFolder.h"
 #include "../support/WriteFaults.h"
+#include "datafiles/Dutilfile.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -87,6 +89,8 @@ std::vector<RetryCase> Cases(const EditFixture& f, const AnsiString& source, con
          with({"a", "bb", "ccc", "a", "bb", "ccc"})},
         {"WAppendGroup", {[group](WFile& w) { w.WAppendGroup(1, group); }}, with({"a", "bb", "ccc", "s1", "s2"})},
         {"WClear_file", {[](WFile& w) { w.WClear_file(1); }}, with({})},
+        {"copy_file within a file", {[](WFile& w) { copy_file(&w, &w, 1, 2); }},
+         {{"5-3.10.3"}, {"a", "bb", "ccc"}, {"a", "bb", "ccc"}}},
         {"WWriteAppend to a simple file",
          {[](WFile& w) { WRec r; w.WWriteAppend(Rec(r, "s3")); }},
          {{"s1", "s2", "s3"}},
@@ -129,7 +133,7 @@ TEST(DwfileRetry, ACallTriedAgainAfterItRaisedIsMadeOnceAndAGroupMayBeStartedOve
         WriteBytes(c.simple ? simple : composite, c.simple ? simpleBytes : f.bytes);
         return c.simple ? std::make_unique<WFile>(simple, zfm_ReadWrite) : std::make_unique<WFile>(composite);
     };
-    int runs = 0, calls = 0;
+    int runs = 0, calls = 0, triedAgain = 0;
     for (const RetryCase& c : Cases(f, source, group)) {
         int changes = 0;
         {
@@ -165,6 +169,7 @@ TEST(DwfileRetry, ACallTriedAgainAfterItRaisedIsMadeOnceAndAGroupMayBeStartedOve
                         i = startOver && i >= c.group ? c.group - 1 : i - 1;
                     }
                 }
+                triedAgain += raised;
                 EXPECT_EQ(ReadAll(*file), c.after) << at << (raised ? ", tried again" : ", none raised");
                 EXPECT_FALSE(Raised([&] { file->WClose(); })) << at;
                 file.reset();
@@ -176,5 +181,6 @@ TEST(DwfileRetry, ACallTriedAgainAfterItRaisedIsMadeOnceAndAGroupMayBeStartedOve
         }
     }
     RecordProperty("runs", runs);
+    RecordProperty("tried again", triedAgain);
     RecordProperty("calls", calls);
 }
