@@ -51,16 +51,6 @@ WriteFaults FaultsOf(WFile& file, bool mine, std::function<bool(int n, SFileCall
                                 [n, fails](SFileCall call) { return fails(++*n, call); });
 }
 
-std::vector<Records> ReadSimple(const AnsiString& name)
-{
-    Records records;
-    WFile file(name, zfm_Read);
-    WRec rec;
-    while (file.WRead(&rec))
-        records.push_back(RecData(rec));
-    return {records};
-}
-
 // Whether every logical file's Len is what its chain holds: 7 + length a
 // record, 8 for the end record.
 AnsiString LensThatDisagree(const AnsiString& name)
@@ -138,7 +128,7 @@ TEST(DwfileBegunChange, ABlockAnotherWriterBeganToMakeIsFinishedNotCut)
             // nothing of it was made.
             const std::vector<Records>& expected = failAt == 1 ? c.none : c.whole;
             if (c.simple) {
-                EXPECT_EQ(ReadSimple(name), expected) << at;
+                EXPECT_EQ(std::vector<Records>{ReadSimple(name)}, expected) << at;
             } else {
                 EXPECT_EQ(ReadLogicalFiles(name), expected) << at;
                 EXPECT_EQ(LensThatDisagree(name), "") << at;

@@ -103,18 +103,11 @@ std::vector<RetryCase> Cases(const EditFixture& f, const AnsiString& source, con
 // the object reads it.
 std::vector<Records> ReadAll(WFile& file)
 {
+    if (!file.Composite)
+        return {ReadSimple(file)};
     std::vector<Records> out;
-    if (file.Composite) {
-        for (uint32_t n = 0; n < file.FileCount; ++n)
-            out.push_back(ReadLogical(file, n));
-        return out;
-    }
-    Records records;
-    file.WSeek(0);
-    WRec rec;
-    while (file.WRead(&rec))
-        records.push_back(RecData(rec));
-    out.push_back(records);
+    for (uint32_t n = 0; n < file.FileCount; ++n)
+        out.push_back(ReadLogical(file, n));
     return out;
 }
 
@@ -174,7 +167,7 @@ TEST(DwfileRetry, ACallTriedAgainAfterItRaisedIsMadeOnceAndAGroupMayBeStartedOve
                 EXPECT_FALSE(Raised([&] { file->WClose(); })) << at;
                 file.reset();
                 const std::vector<Records> disk =
-                    c.simple ? [&] { WFile s(simple, zfm_Read); return ReadAll(s); }() : ReadLogicalFiles(composite);
+                    c.simple ? std::vector<Records>{ReadSimple(simple)} : ReadLogicalFiles(composite);
                 EXPECT_EQ(disk, c.after) << at << ": the next opening";
                 ++runs;
             }

@@ -5,15 +5,14 @@
 // it, appends too. A simple file's writer finds another writer's change at
 // the file's end and makes it before its own, as an opening makes it, so
 // both appends stand, whichever writer closes first.
-#include "LibraryCalls.h"
 #include "SecondWriter.h"
 #include "WriterSteps.h"
 
 #include "../support/RecordFileReader.h"
 #include "../support/RecordFileWriter.h"
+#include "../support/TempFolder.h"
 #include "../support/WriteFaults.h"
 #include "datafiles/Dwfile.h"
-#include "rtl/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,6 @@ struct SharedSimple {
     const char* Steps;       // "A step; B step; ...", each as WriterSteps takes it
     bool BElsewhere = false; // B in a process of its own
 };
-
-void PrintTo(const SharedSimple& row, std::ostream* os) { *os << row.What; }
 
 // A's "appendsimple" keeps its change; A's "close" raises while its drive
 // is gone and its change still lies at the file's end.
@@ -61,27 +58,9 @@ WriteFaults GoneAfterTheBlock(WFile& a)
                                 });
 }
 
-class LibrarySharedSimple : public testing::TestWithParam<SharedSimple> {
-protected:
-    static void TearDownTestSuite() { elsewhere_.reset(); }
-    static SecondWriter& Elsewhere()
-    {
-        if (!elsewhere_)
-            elsewhere_ = std::make_unique<SecondWriter>();
-        return *elsewhere_;
-    }
-
-private:
-    static std::unique_ptr<SecondWriter> elsewhere_;
-};
-
-std::unique_ptr<SecondWriter> LibrarySharedSimple::elsewhere_;
-
-} // namespace
-
-TEST_P(LibrarySharedSimple, BothAppendsStandWhicheverWriterClosesFirst)
+// The row's steps; B in elsewhere when given.
+Records Play(const SharedSimple& row, SecondWriter* elsewhere)
 {
-    const SharedSimple& row = GetParam();
     TempFolder dir;
     const AnsiString name = dir / "s.qir";
     RecordFileWriter w;
@@ -90,7 +69,6 @@ TEST_P(LibrarySharedSimple, BothAppendsStandWhicheverWriterClosesFirst)
     w.End();
     w.WriteTo(name);
     WriterSteps a, b;
-    SecondWriter* elsewhere = row.BElsewhere ? &Elsewhere() : nullptr;
     std::unique_ptr<WriteFaults> gone;
     bool bAppended = false;
     std::istringstream steps(row.Steps);
@@ -106,21 +84,24 @@ TEST_P(LibrarySharedSimple, BothAppendsStandWhicheverWriterClosesFirst)
         // A's closing cannot make its change while its drive is gone, and
         // says so, unless B has made it already.
         if (byA && call == "close" && !bAppended)
-            EXPECT_EQ(answer.substr(0, 3), "99 ") << s;
+            EXPECT_EQ(answer.substr(0, 3), "99 ") << row.What << ": " << s;
         else
-            EXPECT_EQ(answer, "") << s;
+            EXPECT_EQ(answer, "") << row.What << ": " << s;
         bAppended |= !byA && call.compare(0, 12, "appendsimple") == 0;
     }
     gone.reset();
-    Records got;
-    {
-        WFile file(name, zfm_Read);
-        WRec rec;
-        while (file.WRead(&rec))
-            got.push_back(RecData(rec));
-    }
-    EXPECT_EQ(got, (Records{"one", "two", "A-app", "B-app"}));
+    return ReadSimple(name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simple, LibrarySharedSimple, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<SharedSimple>& info) { return TestNameOf(info.param.What); });
+} // namespace
+
+TEST(LibrarySharedSimple, BothAppendsStandWhicheverWriterClosesFirst)
+{
+    std::unique_ptr<SecondWriter> elsewhere;
+    for (const SharedSimple& row : Rows) {
+        if (row.BElsewhere && !elsewhere)
+            elsewhere = std::make_unique<SecondWriter>();
+        EXPECT_EQ(Play(row, row.BElsewhere ? elsewhere.get() : nullptr), (Records{"one", "two", "A-app", "B-app"}))
+            << row.What;
+    }
+}
