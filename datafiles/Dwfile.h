@@ -379,7 +379,7 @@ private:
     struct LeftBlock {
         uint64_t CutTo = 0; // the file's size before the block (zeros up to it)
         FoundChange Found;
-        std::vector<AnsiString> Before; // per write, the bytes its place held
+        std::vector<AnsiString> Before; // per write, the bytes its place held (none: unread)
         ObjectState After;              // the object's state with the change made
     };
     void BeginChange();

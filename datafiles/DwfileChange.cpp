@@ -142,7 +142,6 @@ void WFile::EndChange()
     const uint64_t size = File->Size();
     FoundChange found{std::move(pending), 0};
     AnsiString block;
-    std::vector<AnsiString> before; // what each write goes over
     try {
         // A file opened for reading takes no change.
         if (!IsWritable())
@@ -171,10 +170,6 @@ void WFile::EndChange()
         if (end + block.size() > MaxFileLen)
             SetError("Файл " + Name + " длиннее 4 ГБ", 0);
         found.BlockStart = end;
-        // Read before the block is written: once it is, another opener may
-        // begin to make it (CutLeftBlock).
-        for (const PendingWrite& w : found.Change.Writes)
-            before.push_back(HeldUnder(w));
     } catch (...) {
         Restore(std::move(c.Before));
         throw;
@@ -185,7 +180,18 @@ void WFile::EndChange()
     } catch (...) {
         // Not decided: the call raises and the object goes back to where it
         // was. Whatever of the block reached the file is cut now or, should
-        // Windows refuse, before anything else writes to it.
+        // Windows refuse, before anything else writes to it. What its writes
+        // would go over is read now, not before every block: nothing has
+        // written there yet, since a writer makes a block only once the
+        // call that wrote it has ended. Unread, nobody is taken to have
+        // begun the change.
+        std::vector<AnsiString> before;
+        try {
+            for (const PendingWrite& w : kept_->Change.Writes)
+                before.push_back(HeldUnder(w));
+        } catch (const std::exception&) {
+            before.clear();
+        }
         left_ = LeftBlock{size, std::move(*kept_), std::move(before), State()};
         kept_.reset();
         Restore(std::move(c.Before));
@@ -266,6 +272,8 @@ AnsiString WFile::HeldUnder(const PendingWrite& w)
 bool WFile::LeftPlacesHold(bool made)
 {
     const std::vector<PendingWrite>& writes = left_->Found.Change.Writes;
+    if (left_->Before.size() != writes.size())
+        return !made;
     for (size_t i = 0; i < writes.size(); ++i) {
         AnsiString expected = left_->Before[i];
         if (made)
