@@ -337,11 +337,12 @@ private:
     // held before the block was written (a write of the bytes already there
     // tells nothing, and needs none). Where one does not, the change has been
     // begun (nothing else writes to a file that ends with a whole block: a
-    // writer makes it first): the object makes it, every write, a flush and
-    // the cut, as that opener would. Where the block is gone and every place
-    // holds what the change leaves, that opener made it. Either way the
-    // call's change is made after all, and the object takes the state the
-    // change leaves, as if the call had returned.
+    // shared writer that keeps to the format's rule makes it first, through
+    // ReReadHeader or a simple file's append): the object makes it, every
+    // write, a flush and the cut, as that opener would. Where the block is
+    // gone and every place holds what the change leaves, that opener made
+    // it. Either way the call's change is made after all, and the object
+    // takes the state the change leaves, as if the call had returned.
     class ChangeScope {
     public:
         explicit ChangeScope(WFile& file) : file_(file) { file_.BeginChange(); }
