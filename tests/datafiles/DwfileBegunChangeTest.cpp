@@ -1,13 +1,13 @@
 // Record files shared by two writers that both meet faults: writer B's call
 // raises and leaves its whole block at the file's end (its flush and its cut
 // refused); writer A takes the block, as a shared writer's ReReadHeader or an
-// opening takes another's change, and begins to carry it out, until Windows
-// refuses A's writes (or not at all); then
-// B's next call finds its own block still at the end, or gone. A block
-// another opener began is never cut: B finishes the change instead. So the
-// file holds the whole change or none of it, every logical file reads to
-// its end with the Len its chain has, and B, whose call's change is then
-// made after all, goes on from the state the change leaves.
+// opening takes another's change, and carries it out until Windows refuses
+// A's writes (or to its end); then B's next call finds its own block still
+// at the end, or gone. A block another opener began is never cut: B
+// finishes the change instead. So the file holds the whole change or none of
+// it, every logical file reads to its end with the Len its chain has, and B,
+// whose call's change is then made after all, goes on from the state the
+// change leaves.
 #include "datafiles/Dwfile.h"
 
 #include "../support/EditFixture.h"
@@ -51,8 +51,8 @@ WriteFaults FaultsOf(WFile& file, bool mine, std::function<bool(int n, SFileCall
                                 [n, fails](SFileCall call) { return fails(++*n, call); });
 }
 
-// Whether every logical file's Len is what its chain holds: 7 + length a
-// record, 8 for the end record.
+// The logical files whose Len is not what their chain holds (7 + length a
+// record, 8 for the end record); empty when there is none.
 AnsiString LensThatDisagree(const AnsiString& name)
 {
     AnsiString wrong;
@@ -74,12 +74,12 @@ TEST(DwfileBegunChange, ABlockAnotherWriterBeganToMakeIsFinishedNotCut)
     TempFolder dir;
     const EditFixture f;
     const AnsiString simpleBytes = RecordBytes(0, NoNext, "one") + RecordBytes(0, NoNext, "two") + EndRecordBytes();
-    const Call reread = [](WFile& w) { w.ReReadHeader(); };
     const BegunCase cases[] = {
         {"B's append, then another without re-reading", false, [](WFile& w) { Append(w, "app"); },
          [](WFile& w) { Append(w, "b2"); }, EditFixture::With({"a", "bb", "ccc", "b2"}),
          EditFixture::With({"a", "bb", "ccc", "app", "b2"})},
-        {"B's MoveChain", false, [&f](WFile& w) { w.MoveChain(1, 0, f.a, f.b, f.c); }, reread,
+        {"B's MoveChain", false, [&f](WFile& w) { w.MoveChain(1, 0, f.a, f.b, f.c); },
+         [](WFile& w) { w.ReReadHeader(); },
          EditFixture::With({"a", "bb", "ccc"}), EditFixture::With({"ccc", "a", "bb"})},
         {"B's append to a simple file", true, [](WFile& w) { Append(w, "B-app"); },
          [](WFile& w) { Append(w, "B2"); }, {{"one", "two", "B2"}}, {{"one", "two", "B-app", "B2"}}},

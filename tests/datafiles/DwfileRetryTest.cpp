@@ -32,12 +32,10 @@ struct RetryCase {
     bool simple = false; // the simple file, not the composite one
 };
 
-WRec* Rec(WRec& rec, const AnsiString& data) { return Filled(rec, data); }
-
 std::vector<RetryCase> Cases(const EditFixture& f, const AnsiString& source, const AnsiString& group)
 {
     auto with = EditFixture::With;
-    const std::vector<Records> both{{"5-3.10.3"}, {"a", "bb", "ccc"}, {"keep", "k2"}};
+    const std::vector<Records> appended{{"5-3.10.3"}, {"a", "bb", "ccc"}, {"keep", "k2"}};
     return {
         {"a commit",
          {[](WFile& w) {
@@ -49,38 +47,38 @@ std::vector<RetryCase> Cases(const EditFixture& f, const AnsiString& source, con
          {{"5-3.10.3"}, {"a", "bb", "ccc"}, {"c1", "c22"}}},
         {"we_Delete", {[&f](WFile& w) { w.WEditFile(we_Delete, 1, f.b, 0, nullptr); }}, with({"a", "ccc"})},
         {"we_Replace",
-         {[&f](WFile& w) { WRec r; w.WEditFile(we_Replace, 1, f.b, f.c, Rec(r, "BBBB")); }},
+         {[&f](WFile& w) { WRec r; w.WEditFile(we_Replace, 1, f.b, f.c, Filled(r, "BBBB")); }},
          with({"a", "BBBB", "ccc"})},
         {"we_Insert at the front",
-         {[&f](WFile& w) { WRec r; w.WEditFile(we_Insert, 1, EmptyAdr, f.a, Rec(r, "new")); }},
+         {[&f](WFile& w) { WRec r; w.WEditFile(we_Insert, 1, EmptyAdr, f.a, Filled(r, "new")); }},
          with({"new", "a", "bb", "ccc"})},
-        {"we_Update", {[&f](WFile& w) { WRec r; w.WEditFile(we_Update, 1, f.b, 0, Rec(r, "BB")); }},
+        {"we_Update", {[&f](WFile& w) { WRec r; w.WEditFile(we_Update, 1, f.b, 0, Filled(r, "BB")); }},
          with({"a", "BB", "ccc"})},
         {"we_UpdateOrReplace",
-         {[&f](WFile& w) { WRec r; w.WEditFile(we_UpdateOrReplace, 1, f.c, 0, Rec(r, "C")); }},
+         {[&f](WFile& w) { WRec r; w.WEditFile(we_UpdateOrReplace, 1, f.c, 0, Filled(r, "C")); }},
          with({"a", "bb", "C"})},
         {"a group in front of a logical file",
-         {[&f](WFile& w) { WRec r; w.WEditFile(we_GroupFirst, 1, EmptyAdr, f.a, Rec(r, "g1")); },
-          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupNext, 1, EmptyAdr, f.a, Rec(r, "g22")); },
-          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupLast, 1, EmptyAdr, f.a, Rec(r, "g333")); }},
+         {[&f](WFile& w) { WRec r; w.WEditFile(we_GroupFirst, 1, EmptyAdr, f.a, Filled(r, "g1")); },
+          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupNext, 1, EmptyAdr, f.a, Filled(r, "g22")); },
+          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupLast, 1, EmptyAdr, f.a, Filled(r, "g333")); }},
          with({"g1", "g22", "g333", "a", "bb", "ccc"}),
          0},
         {"a group behind a record, after an edit",
          {[&f](WFile& w) { w.WEditFile(we_Delete, 1, f.a, 0, nullptr); },
-          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupFirst, 1, f.c, f.end1, Rec(r, "g1")); },
-          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupLast, 1, f.c, f.end1, Rec(r, "g22")); }},
+          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupFirst, 1, f.c, f.end1, Filled(r, "g1")); },
+          [&f](WFile& w) { WRec r; w.WEditFile(we_GroupLast, 1, f.c, f.end1, Filled(r, "g22")); }},
          with({"bb", "ccc", "g1", "g22"}),
          1},
-        {"InsRec", {[&f](WFile& w) { WRec r; w.InsRec(1, f.a, Rec(r, "new")); }}, with({"a", "new", "bb", "ccc"})},
+        {"InsRec", {[&f](WFile& w) { WRec r; w.InsRec(1, f.a, Filled(r, "new")); }}, with({"a", "new", "bb", "ccc"})},
         {"MovRec", {[&f](WFile& w) { w.MovRec(1, f.a, f.c); }}, with({"a", "ccc", "bb"})},
         {"MoveChain", {[&f](WFile& w) { w.MoveChain(1, 0, f.a, f.b, f.c); }}, with({"ccc", "a", "bb"})},
-        {"ReChain", {[&f](WFile& w) { WRec r; w.ReChain(1, f.a, f.b, f.c, Rec(r, "A")); }},
+        {"ReChain", {[&f](WFile& w) { WRec r; w.ReChain(1, f.a, f.b, f.c, Filled(r, "A")); }},
          with({"ccc", "A", "bb"})},
-        {"WUpdate", {[&f](WFile& w) { WRec r; w.WUpdate(f.c, Rec(r, "CCC")); }}, with({"a", "bb", "CCC"})},
+        {"WUpdate", {[&f](WFile& w) { WRec r; w.WUpdate(f.c, Filled(r, "CCC")); }}, with({"a", "bb", "CCC"})},
         {"WUpdatePrefix", {[&f](WFile& w) { w.WUpdatePrefix(f.a, f.c, 0); }}, with({"a", "ccc"})},
         {"WUpdateLogInfo", {[&f](WFile& w) { w.WUpdateLogInfo(1, f.b); }}, with({"bb", "ccc"})},
         {"WriteBuf", {[&f](WFile& w) { w.WriteBuf(1, f.b, 7, "BB", 2); }}, with({"a", "BB", "ccc"})},
-        {"WAppendRecToLogFile", {[](WFile& w) { WRec r; w.WAppendRecToLogFile(2, Rec(r, "k2")); }}, both},
+        {"WAppendRecToLogFile", {[](WFile& w) { WRec r; w.WAppendRecToLogFile(2, Filled(r, "k2")); }}, appended},
         {"WAddAllRecsFrom",
          {[source](WFile& w) {
              WFile src(source, true);
@@ -92,7 +90,7 @@ std::vector<RetryCase> Cases(const EditFixture& f, const AnsiString& source, con
         {"copy_file within a file", {[](WFile& w) { copy_file(&w, &w, 1, 2); }},
          {{"5-3.10.3"}, {"a", "bb", "ccc"}, {"a", "bb", "ccc"}}},
         {"WWriteAppend to a simple file",
-         {[](WFile& w) { WRec r; w.WWriteAppend(Rec(r, "s3")); }},
+         {[](WFile& w) { WRec r; w.WWriteAppend(Filled(r, "s3")); }},
          {{"s1", "s2", "s3"}},
          -1,
          true},
