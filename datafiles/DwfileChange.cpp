@@ -298,7 +298,7 @@ void WFile::CutLeftBlock()
         MakeKept();
         return;
     }
-    // Another opener made it whole and cut the block.
+    // Whether another opener made the change whole and cut the block.
     const bool madeElsewhere = LeftPlacesHold(true);
     if (EndHolds(left_->CutTo, left_->Found.BlockStart, EncodePendingChange(left_->Found.Change), false)) {
         File->SetSize(uint32_t(left_->CutTo));
