@@ -209,6 +209,8 @@ public:
     // --- appends ---
 
     // A simple file: rec where its readers reach it, behind its last record.
+    // Opened for reading and writing, a change another writer left at the
+    // file's end is made first, as an opening makes it.
     void WWriteAppend(WRec* rec);
     // rec at the end of logical file n's chain; returns its address.
     unsigned long WAppendRecToLogFile(int n, WRec* rec);
@@ -327,6 +329,20 @@ private:
     // shared opening lets other writers make the change or write behind it,
     // so a kept change or a left block is checked byte for byte before it is
     // touched, and dropped when it is no longer there.
+    //
+    // A left block that lies whole at the end may have been taken by another
+    // opener, which makes a whole block it finds (and keeps it when a write
+    // fails): cut then, the change would stay half made. So a whole left
+    // block is cut only while every place its writes cover holds what it
+    // held before the block was written (a write of the bytes already there
+    // tells nothing, and needs none). Where one does not, the change has been
+    // begun (nothing else writes to a file that ends with a whole block: a
+    // shared writer that keeps to the format's rule makes it first, through
+    // ReReadHeader or a simple file's append): the object makes it, every
+    // write, a flush and the cut, as that opener would. Where the block is
+    // gone and every place holds what the change leaves, that opener made
+    // it. Either way the call's change is made after all, and the object
+    // takes the state the change leaves, as if the call had returned.
     class ChangeScope {
     public:
         explicit ChangeScope(WFile& file) : file_(file) { file_.BeginChange(); }
@@ -347,16 +363,25 @@ private:
         WFile& file_;
         bool done_ = false;
     };
+    // What a change moves in the object, and a call that raises puts back:
+    // FileLen, the table and the group under way.
+    struct ObjectState {
+        uint32_t FileLen = 0;
+        std::vector<LogInfo> Table;
+        int GroupLen = 0;
+    };
+    ObjectState State() const { return {FileLen, LogTable, GroupLen}; }
+    void Restore(ObjectState state);
     struct OpenChange {
         PendingChange Pending;
-        uint32_t FileLen = 0;       // before the change: its new records lie behind it
-        std::vector<LogInfo> Table; // before the change
+        ObjectState Before; // its FileLen: the change's new records lie behind it
     };
     // A block a call that raised may have left behind the file's end.
     struct LeftBlock {
         uint64_t CutTo = 0; // the file's size before the block (zeros up to it)
-        uint64_t BlockStart = 0;
-        AnsiString Block;
+        FoundChange Found;
+        std::vector<AnsiString> Before; // per write, the bytes its place held (none: unread)
+        ObjectState After;              // the object's state with the change made
     };
     void BeginChange();
     void EndChange();
@@ -373,17 +398,26 @@ private:
     // The file's size without a kept change's block or a left one.
     uint64_t DataSize() const;
     bool IsWritable() const;
-    // Before anything else writes to the file: a left block is cut, a kept
-    // change made, each only where it still lies.
+    // Before anything else writes to the file: a left block is cut (or its
+    // change made, where another opener began it), a kept change made, each
+    // only where it still lies.
     void FinishKept();
     // The kept change's writes, their flush, the cut of its block.
     void MakeKept();
     void WriteBlock(uint64_t at, const AnsiString& block);
+    // The bytes the file holds where a write goes (zeros behind its end).
+    AnsiString HeldUnder(const PendingWrite& w);
     void CutLeftBlock();
+    // Whether every place the left block's writes cover holds what it held
+    // before the block was written, or (made) what the change leaves there.
+    bool LeftPlacesHold(bool made);
     // Whether the bytes from `from` to the file's end are zeros up to
     // blockStart and then block (a part of it from its start, unless whole).
     bool EndHolds(uint64_t from, uint64_t blockStart, const AnsiString& block, bool whole);
-    bool KeptIsAtTheEnd();
+    // Whether the change's block ends the file whole and the new records it
+    // relies on are as it was written with.
+    bool LiesAtTheEnd(const FoundChange& found);
+    bool KeptIsAtTheEnd() { return LiesAtTheEnd(*kept_); }
     bool EndsWithPendingMark(const FoundChange& found, uint64_t end);
     void FlushCut();
     void FinishPendingAtOpen();

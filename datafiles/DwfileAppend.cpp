@@ -59,6 +59,10 @@ void WFile::WWriteAppend(WRec* rec)
         PutRecord(*File, rec->kind, EmptyAdr, rec->len, rec->data);
         FileLen += size;
     } else {
+        // Another writer sharing the file may have left a change at its end:
+        // it is made first, as an opening makes it, so that the cut of what
+        // lies behind the end record takes no change another call made.
+        TakeOthersChanges();
         // A record behind the end record would never be read: it takes the
         // end record's place, and a new end record goes behind it, both in
         // one change.
@@ -72,7 +76,7 @@ void WFile::WWriteAppend(WRec* rec)
         AnsiString bytes(reinterpret_cast<const char*>(prefix), LenPrefix);
         bytes.append(rec->data, rec->len);
         PutInPlace(at, bytes.data(), bytes.size());
-        FileLen += size;
+        FileLen = at + size + LenEof; // others' appends included
         change.Done();
     }
     WriteLen += size;

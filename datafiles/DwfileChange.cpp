@@ -52,8 +52,14 @@ void WFile::BeginChange()
         throw;
     }
     change_.emplace();
-    change_->FileLen = FileLen;
-    change_->Table = LogTable;
+    change_->Before = State();
+}
+
+void WFile::Restore(ObjectState state)
+{
+    FileLen = state.FileLen;
+    LogTable = std::move(state.Table);
+    GroupLen = state.GroupLen;
 }
 
 void WFile::AbandonChange()
@@ -61,8 +67,7 @@ void WFile::AbandonChange()
     if (--changeDepth_ > 0)
         return;
     // Nothing in place was written: the object goes back to the file.
-    FileLen = change_->FileLen;
-    LogTable = std::move(change_->Table);
+    Restore(std::move(change_->Before));
     change_.reset();
 }
 
@@ -71,7 +76,7 @@ void WFile::PutInPlace(uint64_t at, const void* data, size_t count)
     const char* bytes = static_cast<const char*>(data);
     // New records behind the FileLen the change started from: nothing
     // refers to them until the change's writes in place are made.
-    if (!change_ || (Composite && at >= change_->FileLen)) {
+    if (!change_ || (Composite && at >= change_->Before.FileLen)) {
         FinishKept();
         File->Seek(uint32_t(at));
         File->SWrite(bytes, int(count));
@@ -127,9 +132,9 @@ void WFile::EndChange()
     OpenChange c = std::move(*change_);
     change_.reset();
     PendingChange& pending = c.Pending;
-    if (Composite && FileLen > c.FileLen) {
-        pending.NewStart = c.FileLen;
-        pending.NewLen = FileLen - c.FileLen;
+    if (Composite && FileLen > c.Before.FileLen) {
+        pending.NewStart = c.Before.FileLen;
+        pending.NewLen = FileLen - c.Before.FileLen;
     }
     if (pending.Writes.empty())
         return; // nothing refers to the new records: they stay dead space
@@ -141,6 +146,10 @@ void WFile::EndChange()
         // A file opened for reading takes no change.
         if (!IsWritable())
             SetError(Name, 18);
+        // A guard no call reaches: the largest change, a WriteBuf piece of
+        // MaxChangeBytes, takes 17 writes, an edit a handful. Should a change
+        // ever grow past the limits, its call fails here rather than write a
+        // block the next opening would not carry out.
         if (!IsChangeSized(found.Change.Writes))
             SetError("Изменение файла " + Name + " превышает наибольшее изменение, которое файл может восстановить", 0);
         // The block goes behind everything: the bytes in use, the new
@@ -162,8 +171,7 @@ void WFile::EndChange()
             SetError("Файл " + Name + " длиннее 4 ГБ", 0);
         found.BlockStart = end;
     } catch (...) {
-        FileLen = c.FileLen;
-        LogTable = std::move(c.Table);
+        Restore(std::move(c.Before));
         throw;
     }
     kept_ = std::move(found);
@@ -172,11 +180,21 @@ void WFile::EndChange()
     } catch (...) {
         // Not decided: the call raises and the object goes back to where it
         // was. Whatever of the block reached the file is cut now or, should
-        // Windows refuse, before anything else writes to it.
-        left_ = LeftBlock{size, kept_->BlockStart, std::move(block)};
+        // Windows refuse, before anything else writes to it. What its writes
+        // would go over is read now, not before every block: nothing has
+        // written there yet, since a writer makes a block only once the
+        // call that wrote it has ended. Unread, nobody is taken to have
+        // begun the change.
+        std::vector<AnsiString> before;
+        try {
+            for (const PendingWrite& w : kept_->Change.Writes)
+                before.push_back(HeldUnder(w));
+        } catch (const std::exception&) {
+            before.clear();
+        }
+        left_ = LeftBlock{size, std::move(*kept_), std::move(before), State()};
         kept_.reset();
-        FileLen = c.FileLen;
-        LogTable = std::move(c.Table);
+        Restore(std::move(c.Before));
         try {
             CutLeftBlock();
         } catch (const std::exception&) {
@@ -236,22 +254,58 @@ bool WFile::EndHolds(uint64_t from, uint64_t blockStart, const AnsiString& block
     return true;
 }
 
-bool WFile::KeptIsAtTheEnd()
+bool WFile::LiesAtTheEnd(const FoundChange& found)
 {
     // Another opener that found the block made the change and cut it; one
     // that did not know it may have written over the new records.
-    return EndHolds(kept_->BlockStart, kept_->BlockStart, EncodePendingChange(kept_->Change), true) &&
-           NewRecordsAreWhole(kept_->Change, ReaderOf(*File));
+    return EndHolds(found.BlockStart, found.BlockStart, EncodePendingChange(found.Change), true) &&
+           NewRecordsAreWhole(found.Change, ReaderOf(*File));
+}
+
+AnsiString WFile::HeldUnder(const PendingWrite& w)
+{
+    AnsiString held(w.Bytes.size(), '\0');
+    ReadOver(w.At, held.data(), int(held.size()), nullptr);
+    return held;
+}
+
+bool WFile::LeftPlacesHold(bool made)
+{
+    const std::vector<PendingWrite>& writes = left_->Found.Change.Writes;
+    if (left_->Before.size() != writes.size())
+        return !made;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        AnsiString expected = left_->Before[i];
+        if (made)
+            Overlay(writes, writes[i].At, expected.data(), int(expected.size()));
+        if (HeldUnder(writes[i]) != expected)
+            return false;
+    }
+    return true;
 }
 
 void WFile::CutLeftBlock()
 {
     if (!left_)
         return;
-    if (EndHolds(left_->CutTo, left_->BlockStart, left_->Block, false)) {
+    if (LiesAtTheEnd(left_->Found) && !LeftPlacesHold(false)) {
+        // Another opener began to make the change: cut, the block would
+        // leave it half made (Dwfile.h). It is made instead, or kept while
+        // a write fails.
+        kept_ = std::move(left_->Found);
+        Restore(std::move(left_->After));
+        left_.reset();
+        MakeKept();
+        return;
+    }
+    // Whether another opener made the change whole and cut the block.
+    const bool madeElsewhere = LeftPlacesHold(true);
+    if (EndHolds(left_->CutTo, left_->Found.BlockStart, EncodePendingChange(left_->Found.Change), false)) {
         File->SetSize(uint32_t(left_->CutTo));
         cutPending_ = true;
     }
+    if (madeElsewhere)
+        Restore(std::move(left_->After));
     left_.reset();
     // Back on the disk, the block could be carried out by the next opening:
     // a change its call reported as failed.
@@ -404,11 +458,12 @@ bool WFile::WritesOnlyWhatAChangeWrites(const FoundChange& found)
             entries.emplace_back((from - OfsLogTable) / LenLogInfo, (to - 1 - OfsLogTable) / LenLogInfo);
         }
     }
-    // FileLen never shrinks; it grows by the new records, whose place is
-    // where it stood, and may be on the disk already.
+    // FileLen grows by exactly the new records, whose place is where it
+    // stood, and may be on the disk already. So it never shrinks, and ends
+    // before the block (FindPendingChange keeps the new records there, and
+    // without them it stays where the check above found it): neither needs
+    // a check of its own.
     const PendingChange& c = found.Change;
-    if (newFileLen < fileLen || newFileLen > found.BlockStart)
-        return false;
     if (c.NewLen ? uint64_t(c.NewStart) + c.NewLen != newFileLen || c.NewStart < tableEnd ||
                        (fileLen != c.NewStart && fileLen != newFileLen)
                  : newFileLen != fileLen)

@@ -170,19 +170,21 @@ uint32_t WFile::InsertRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec)
 void WFile::GroupRec(WEdit op, int n, uint32_t adr1, uint32_t adr2, WRec* rec)
 {
     CheckBuffer(rec);
-    if (op == we_GroupFirst)
-        GroupLen = 0;
-    AppendAt(uint64_t(uint32_t(GroupLen)) + LenPrefix + rec->len);
+    // The group grows only once its record is written: a call that raises
+    // leaves it as it was, for the same call to be tried again (the last
+    // one's change puts it back, with FileLen and the table).
+    const uint32_t groupLen = op == we_GroupFirst ? 0 : uint32_t(GroupLen);
+    AppendAt(uint64_t(groupLen) + LenPrefix + rec->len);
     // The group's records lie one behind another from FileLen; each goes
     // where the group ends, whatever moved the file meanwhile.
-    const uint32_t at = FileLen + uint32_t(GroupLen);
+    const uint32_t at = FileLen + groupLen;
     if (op == we_GroupFirst)
         WSeek(at);
     else
         File->Seek(at);
     rec->next = op == we_GroupLast ? adr2 : EmptyAdr;
     WWriteEdit(rec);
-    GroupLen += LenPrefix + rec->len;
+    GroupLen = int(groupLen + LenPrefix + rec->len);
     if (op != we_GroupLast)
         return;
     const uint32_t first = FileLen, size = uint32_t(GroupLen);

@@ -52,6 +52,11 @@ AnsiString WriterSteps::Do(const AnsiString& step)
         } else if (verb == "move") {
             const std::vector<unsigned long> adr = Addresses(*file_, unsigned(number()));
             file_->MovRec(number(), 0, adr.back());
+        } else if (verb == "opensimple") {
+            file_ = std::make_unique<WFile>(w.at(1), zfm_ShareReadWrite);
+        } else if (verb == "appendsimple") {
+            WRec rec;
+            file_->WWriteAppend(Filled(rec, w.at(1)));
         } else if (verb == "close") {
             file_->WClose();
             file_.reset();

@@ -8,7 +8,10 @@
 //   commit N DATA...     logical file N rewritten with these records, committed
 //   move N               MovRec of logical file N's first record behind its last
 //   close                WClose
-// Records hold no blanks.
+// Records hold no blanks. A simple record file, shared the same way
+// (zfm_ShareReadWrite):
+//   opensimple NAME      the file
+//   appendsimple DATA    WWriteAppend of one record
 #include "rtl/AnsiString.h"
 
 #include <memory>

@@ -27,6 +27,22 @@ std::vector<Records> ReadLogicalFiles(const AnsiString& name, bool shared)
     return out;
 }
 
+Records ReadSimple(WFile& file)
+{
+    Records out;
+    WRec rec;
+    file.WSeek(0);
+    while (file.WRead(&rec))
+        out.push_back(RecData(rec));
+    return out;
+}
+
+Records ReadSimple(const AnsiString& name)
+{
+    WFile file(name, zfm_Read);
+    return ReadSimple(file);
+}
+
 int64_t DeadSpace(const AnsiString& name, bool shared)
 {
     WFile file(name, shared ? char(2) : char(1));

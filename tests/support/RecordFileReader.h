@@ -18,5 +18,9 @@ Records ReadLogical(WFile& file, unsigned long n);
 Records ReadLogical(const AnsiString& name, unsigned long n, bool shared = false);
 // Every logical file, read whole.
 std::vector<Records> ReadLogicalFiles(const AnsiString& name, bool shared = false);
+// Every record of a simple file from its start, through the object or from
+// the file opened for reading.
+Records ReadSimple(WFile& file);
+Records ReadSimple(const AnsiString& name);
 // FileLen - 8 - 8 * FileCount - the sum of all Len, from the file's header.
 int64_t DeadSpace(const AnsiString& name, bool shared = false);
