@@ -22,7 +22,7 @@
 // header before a call of its own, or only closes.
 //
 // QIR_TWOWRITERS_RANDOM sets the sequences of each form; QIR_TWOWRITERS_SEED
-// plays one seed alone.
+// plays that one seed alone, in each form.
 #include "LibraryCalls.h"
 #include "SecondWriter.h"
 #include "WriterSteps.h"
@@ -37,11 +37,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -265,8 +267,10 @@ std::vector<Step> Sequence(unsigned seed)
         const AnsiString n = IntToStr(1 + below(5));
         auto records = [&](unsigned count) {
             AnsiString text;
-            while (count-- > 0)
-                text += " " + record(byA);
+            while (count-- > 0) {
+                const AnsiString r = record(byA);
+                text += " " + r;
+            }
             return text;
         };
         switch (below(8)) {
@@ -355,15 +359,15 @@ std::vector<Step> Sequence(unsigned seed)
 
 // What one sequence did.
 struct Played {
-    unsigned Seed = 0;
     std::vector<Step> Steps;
+    size_t Made = 0;    // steps made: a failed check ends the sequence
     AnsiString Failure; // empty: every check held
     int Returned = 0, Raised = 0, Faults = 0;
 
     AnsiString Transcript() const
     {
         AnsiString text;
-        for (size_t i = 0; i < Steps.size(); ++i) {
+        for (size_t i = 0; i < Made; ++i) {
             const Step& s = Steps[i];
             text += IntToStr(int64_t(i + 1)) + (s.ByA ? " A " : " B ") + s.Call;
             if (!s.Answer.empty())
@@ -378,6 +382,23 @@ struct Played {
     }
 };
 
+// What a writer's object reads, from its answer to "records"; nothing when
+// it answered an error.
+std::optional<Files> ObjectReads(const AnsiString& answer)
+{
+    Files files;
+    std::istringstream in(answer);
+    for (AnsiString line; std::getline(in, line);) {
+        const std::vector<AnsiString> w = StepWords(line);
+        if (w.empty() || w[0] != "[" + IntToStr(int64_t(files.size())) + "]")
+            return std::nullopt;
+        files.emplace_back(w.begin() + 1, w.end());
+    }
+    if (files.empty())
+        return std::nullopt;
+    return files;
+}
+
 // The changes of the writer's disk that failed since its faults were armed.
 int FailedOf(const std::function<AnsiString(const AnsiString&)>& writer)
 {
@@ -388,7 +409,6 @@ int FailedOf(const std::function<AnsiString(const AnsiString&)>& writer)
 Played Play(unsigned seed, SecondWriter* elsewhere)
 {
     Played p;
-    p.Seed = seed;
     p.Steps = Sequence(seed);
     TempFolder dir;
     LayComposite(dir);
@@ -400,16 +420,15 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
     if (elsewhere)
         elsewhere->Do("faults 0"); // B's disk from an earlier sequence works again
     Possible possible(Open(name).Read);
-    int failed[2] = {0, 0};
-    auto check = [&](const Seen& seen, bool narrow) {
-        if (!seen.Broken.empty() || !possible.Allows(seen.Read))
-            p.Failure = seen.Broken + "the file reads\n" + Shown(seen.Read) + "where the answers allow\n" +
-                        possible.Shown();
-        else if (narrow)
-            possible.Narrow(seen.Read);
+    // What an opening read that the answers do not allow; empty when none.
+    auto refused = [&possible](const Seen& seen) {
+        return seen.Broken.empty() && possible.Allows(seen.Read) ? AnsiString() : seen.Broken + Shown(seen.Read);
     };
+    int failed[2] = {0, 0};
     for (size_t i = 0; i < p.Steps.size() && p.Failure.empty(); ++i) {
         Step& s = p.Steps[i];
+        p.Made = i + 1;
+        const AnsiString after = " after step " + IntToStr(int64_t(i + 1));
         const int w = s.ByA ? 0 : 1;
         const AnsiString call = s.Call == "open" ? "open " + name : s.Call;
         const AnsiString verb = StepWords(call).at(0);
@@ -420,7 +439,7 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
         if (verb == "faults") {
             failed[w] = 0;
             if (!s.Answer.empty())
-                p.Failure = "the writer took no faults";
+                p.Failure = "the writer took no faults\n";
             continue;
         }
         const int failedNow = FailedOf(writers[w]);
@@ -430,7 +449,7 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
         const AnsiString block = BlockAtTheEnd(name);
         (s.Answer.empty() ? p.Returned : p.Raised)++;
         if (!s.Answer.empty() && !s.Failed)
-            p.Failure = "a step that met no fault raised";
+            p.Failure = "a step that met no fault raised\n";
         if (ChangesTheFile(call)) {
             if (s.Answer.empty()) {
                 possible.Made(call);
@@ -442,19 +461,32 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
         if (verb == "close")
             possible.Closed(w);
         possible.Ends(block);
-        if (!p.Failure.empty())
-            break;
+        // The writer's object, but for a closed one, reads a state the
+        // answers allow: it has re-read the header since the other's last step.
+        if (verb != "close") {
+            const AnsiString answer = writers[w]("records");
+            const std::optional<Files> reads = ObjectReads(answer);
+            if (!reads || !possible.Allows(*reads))
+                p.Failure += AnsiString("writer ") + (s.ByA ? "A" : "B") + "'s object" + after + " reads\n" +
+                             (reads ? Shown(*reads) : answer + "\n");
+        }
         // A copy opened now carries out the block at the end, if any; with
         // none there, what it reads is what every later opening finds.
         WriteBytes(copy, ReadBytes(name));
-        check(Open(copy), block.empty());
+        const Seen seen = Open(copy);
+        const AnsiString wrong = refused(seen);
+        if (!wrong.empty())
+            p.Failure += "a new opening" + after + " reads\n" + wrong;
         if (!p.Failure.empty())
-            p.Failure = "a new opening after step " + IntToStr(int64_t(i + 1)) + ":\n" + p.Failure;
+            p.Failure += "where the answers allow\n" + possible.Shown();
+        else if (block.empty())
+            possible.Narrow(seen.Read);
     }
     if (p.Failure.empty()) {
-        check(Open(name), false);
-        if (!p.Failure.empty())
-            p.Failure = "the opening after the sequence:\n" + p.Failure;
+        const AnsiString wrong = refused(Open(name));
+        if (!wrong.empty())
+            p.Failure = "the opening after the sequence reads\n" + wrong + "where the answers allow\n" +
+                        possible.Shown();
     }
     // A sequence broken off leaves no writer open on the folder.
     for (int w : {0, 1})
@@ -483,21 +515,7 @@ const Where Forms[] = {
     {"two processes", true, 1000001, 100},
 };
 
-class LibraryTwoWritersRandom : public testing::TestWithParam<Where> {
-protected:
-    static void TearDownTestSuite() { elsewhere_.reset(); }
-    static SecondWriter& Elsewhere()
-    {
-        if (!elsewhere_)
-            elsewhere_ = std::make_unique<SecondWriter>();
-        return *elsewhere_;
-    }
-
-private:
-    static std::unique_ptr<SecondWriter> elsewhere_;
-};
-
-std::unique_ptr<SecondWriter> LibraryTwoWritersRandom::elsewhere_;
+class LibraryTwoWritersRandom : public SecondWriterSuite<Where> {};
 
 } // namespace
 

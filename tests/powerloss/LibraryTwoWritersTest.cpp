@@ -153,22 +153,7 @@ Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, 
     return p;
 }
 
-class LibraryTwoWriters : public testing::TestWithParam<TwoWriters> {
-protected:
-    static void TearDownTestSuite() { elsewhere_.reset(); }
-    // One process for B serves every row that puts B elsewhere.
-    static SecondWriter& Elsewhere()
-    {
-        if (!elsewhere_)
-            elsewhere_ = std::make_unique<SecondWriter>();
-        return *elsewhere_;
-    }
-
-private:
-    static std::unique_ptr<SecondWriter> elsewhere_;
-};
-
-std::unique_ptr<SecondWriter> LibraryTwoWriters::elsewhere_;
+class LibraryTwoWriters : public SecondWriterSuite<TwoWriters> {};
 
 // The file after the row's steps with no fault, some of A's calls left out.
 class References {

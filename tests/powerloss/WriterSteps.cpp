@@ -2,6 +2,7 @@
 
 #include "LibraryCalls.h"
 
+#include "../support/RecordFileReader.h"
 #include "../support/RecordFileWriter.h"
 #include "../support/WriteFaults.h"
 #include "datafiles/Dwfile.h"
@@ -110,8 +111,29 @@ bool WriterSteps::Call(const std::vector<AnsiString>& w)
     return true;
 }
 
+AnsiString WriterSteps::Reading() const
+{
+    if (!file_)
+        return "nothing open";
+    AnsiString text;
+    try {
+        for (unsigned long n = 0; n < file_->FileCount; ++n) {
+            const AnsiString number = IntToStr(int64_t(n));
+            text += "[" + number + "]";
+            for (const AnsiString& r : ReadLogical(*file_, n))
+                text += " " + r;
+            text += "\n";
+        }
+    } catch (const Exception& e) {
+        return IntToStr(e.HelpContext) + " " + e.Message;
+    }
+    return text;
+}
+
 AnsiString WriterSteps::Do(const AnsiString& step)
 {
+    if (step == "records")
+        return Reading();
     if (step == "faulted")
         return faults_ ? IntToStr(faults_->Count()) + " " + IntToStr(faults_->Failed()) : AnsiString("0 0");
     const std::vector<AnsiString> w = StepWords(step);

@@ -6,12 +6,15 @@
 //   reread               ReReadHeader
 //   append N DATA        WAppendRecToLogFile of one record to logical file N
 //   commit N DATA...     logical file N rewritten with these records, committed
-//   move N               MovRec of logical file N's first live record behind its last
-//   chain N              MoveChain of its first two records behind its last
+//   move N               MovRec of logical file N's first live record
+//                        behind its last
+//   chain N              MoveChain of its first two live records behind its last
 //   group N D1 D2 D3     a group of three (we_GroupFirst, we_GroupNext,
 //                        we_GroupLast) in front of its first record
 //   delete N K           we_Delete of its record K (from 0)
 //   close                WClose (none when nothing is open)
+//   records              answers what the open object reads: a line
+//                        "[N] RECORD..." for each logical file, or the error
 // A move, chain or delete that finds too few records makes no call. Records
 // hold no blanks.
 //
@@ -38,10 +41,10 @@ public:
     WriterSteps(const WriterSteps&) = delete;
     WriterSteps& operator=(const WriterSteps&) = delete;
 
-    // Empty when the call returned (but for "faulted"); otherwise the
-    // message number and text it raised. A rewrite whose commit raised is
-    // dropped, as its caller would; an object whose closing raised is
-    // closed all the same.
+    // Empty when the call returned ("records" and "faulted" answer what
+    // they read); otherwise the message number and text it raised. A
+    // rewrite whose commit raised is dropped, as its caller would; an
+    // object whose closing raised is closed all the same.
     AnsiString Do(const AnsiString& step);
     // The open object, or null.
     WFile* File() const { return file_.get(); }
@@ -50,6 +53,7 @@ private:
     // False for a step there is no such.
     bool Call(const std::vector<AnsiString>& words);
     bool Arm(const std::vector<AnsiString>& words);
+    AnsiString Reading() const;
 
     std::unique_ptr<WFile> file_;
     std::unique_ptr<WriteFaults> faults_;
