@@ -73,6 +73,7 @@ Files After(Files files, const AnsiString& call)
     return files;
 }
 
+// Each logical file's records on a line, a long one by its length.
 AnsiString Shown(const Files& files)
 {
     AnsiString text;
