@@ -78,6 +78,19 @@ AnsiString ReadComposite(WFile& file)
     return text;
 }
 
+AnsiString BlockAtTheEnd(const AnsiString& name)
+{
+    const AnsiString bytes = ReadBytes(name);
+    const std::optional<FoundChange> found =
+        FindPendingChange(bytes.size(), [&bytes](uint64_t at, char* data, size_t count) {
+            if (at + count > bytes.size())
+                return false;
+            bytes.copy(data, count, size_t(at));
+            return true;
+        });
+    return found ? bytes.substr(size_t(found->BlockStart)) : AnsiString();
+}
+
 // Every watched file of the folder as its next user finds it; a file that
 // cannot be read says why.
 AnsiString Observe(const TempFolder& dir, const std::vector<Watched>& files, bool readOnly)

@@ -61,6 +61,11 @@ inline std::string CaseName(const testing::TestParamInfo<LibraryCase>& info) { r
 // its end record.
 AnsiString ReadComposite(WFile& file);
 
+// The whole block of a change that ends the file (one an opening may
+// carry out), from its first byte to the file's end; empty when the file
+// ends with none.
+AnsiString BlockAtTheEnd(const AnsiString& name);
+
 // Every watched file of the folder as its next user finds it (a composite
 // file through a read-only opening when readOnly); a file that cannot be
 // read says why, with its message number.

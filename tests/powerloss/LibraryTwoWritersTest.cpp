@@ -86,19 +86,6 @@ std::vector<Step> StepsOf(const TwoWriters& row)
 
 bool StartsWith(const AnsiString& s, const char* word) { return s.compare(0, strlen(word), word) == 0; }
 
-// Whether the file ends with a whole block of a change (one another opening
-// may carry out).
-bool EndsWithWholeBlock(const AnsiString& name)
-{
-    const AnsiString bytes = ReadBytes(name);
-    return FindPendingChange(bytes.size(), [&bytes](uint64_t at, char* data, size_t count) {
-               if (at + count > bytes.size())
-                   return false;
-               bytes.copy(data, count, size_t(at));
-               return true;
-           }).has_value();
-}
-
 // What one run of a row did.
 struct Played {
     std::vector<AnsiString> Answers; // per step: empty, what it raised, or "skipped"
@@ -145,7 +132,7 @@ Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, 
             continue;
         }
         if (!s.ByA && blockLeft && (StartsWith(call, "open") || call == "reread"))
-            p.BlockOfARaisedCallSeen |= EndsWithWholeBlock(name);
+            p.BlockOfARaisedCallSeen |= !BlockAtTheEnd(name).empty();
         const int failedBefore = faults ? faults->Failed() : 0;
         p.Answers.push_back(s.ByA ? a.Do(call) : elsewhere ? elsewhere->Do(call) : b.Do(call));
         p.Faulted[i] = faults ? faults->Failed() - failedBefore : 0;
@@ -155,7 +142,7 @@ Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, 
             WFile* object = a.File();
             faults.reset(new WriteFaults(WriteFaults::OfFiles(
                 [object](const SFile& f) { return &f == object->File.get() || &f == object->TmpFile.get(); }, failAt,
-                row.CutFailsToo)));
+                row.CutFailsToo ? WriteFaults::Then::CutToo : WriteFaults::Then::Nothing)));
         }
         if (s.ByA && call == "close" && faults) {
             p.Changes = faults->Count();
@@ -166,22 +153,7 @@ Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, 
     return p;
 }
 
-class LibraryTwoWriters : public testing::TestWithParam<TwoWriters> {
-protected:
-    static void TearDownTestSuite() { elsewhere_.reset(); }
-    // One process for B serves every row that puts B elsewhere.
-    static SecondWriter& Elsewhere()
-    {
-        if (!elsewhere_)
-            elsewhere_ = std::make_unique<SecondWriter>();
-        return *elsewhere_;
-    }
-
-private:
-    static std::unique_ptr<SecondWriter> elsewhere_;
-};
-
-std::unique_ptr<SecondWriter> LibraryTwoWriters::elsewhere_;
+class LibraryTwoWriters : public SecondWriterSuite<TwoWriters> {};
 
 // The file after the row's steps with no fault, some of A's calls left out.
 class References {

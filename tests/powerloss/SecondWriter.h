@@ -8,6 +8,8 @@
 #include "rtl/AnsiString.h"
 #include "rtl/Handle.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 class SecondWriter {
@@ -28,6 +30,24 @@ private:
     UniqueHandle sent_, answered_;
     std::unique_ptr<ProcessDriver> process_;
     bool silent_ = false;
+};
+
+// A suite of tests, each with a parameter, some with their writer B
+// elsewhere: one process serves every test that asks for it, and ends with
+// the suite.
+template <class Param>
+class SecondWriterSuite : public testing::TestWithParam<Param> {
+protected:
+    static void TearDownTestSuite() { elsewhere_.reset(); }
+    static SecondWriter& Elsewhere()
+    {
+        if (!elsewhere_)
+            elsewhere_ = std::make_unique<SecondWriter>();
+        return *elsewhere_;
+    }
+
+private:
+    static inline std::unique_ptr<SecondWriter> elsewhere_;
 };
 
 // The started process's side: makes the steps it is sent until it is told

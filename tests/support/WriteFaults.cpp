@@ -2,22 +2,44 @@
 
 #include "datafiles/Dnewcopy.h"
 
-WriteFaults::WriteFaults(std::function<bool(const Call&)> counted, std::function<bool(int n, const Call&)> fails)
-    : state_(std::make_shared<State>())
+#include <algorithm>
+
+std::vector<WriteFaults::State*>& WriteFaults::Alive()
 {
-    auto check = [state = state_, counted, fails](const Call& call) {
-        if (!counted(call))
-            return false;
-        const int n = ++state->count;
-        if (!fails(n, call))
-            return false;
-        ++state->failed;
-        return true;
+    static std::vector<State*> alive;
+    return alive;
+}
+
+bool WriteFaults::State::Fails(const Call& call)
+{
+    if (!counted(call))
+        return false;
+    const int n = ++count;
+    if (!fails(n, call))
+        return false;
+    ++failed;
+    return true;
+}
+
+bool WriteFaults::AnyFails(const Call& call)
+{
+    // Each sees the call, so that each counts its own.
+    bool fails = false;
+    for (State* state : Alive())
+        fails |= state->Fails(call);
+    return fails;
+}
+
+WriteFaults::WriteFaults(std::function<bool(const Call&)> counted, std::function<bool(int n, const Call&)> fails)
+    : state_(std::make_unique<State>())
+{
+    state_->counted = std::move(counted);
+    state_->fails = std::move(fails);
+    Alive().push_back(state_.get());
+    SFileFault = [](const SFile& file, SFileCall call) {
+        return call != SFileCall::Open && AnyFails({file.Name(), &file, call});
     };
-    SFileFault = [check](const SFile& file, SFileCall call) {
-        return call != SFileCall::Open && check({file.Name(), &file, call});
-    };
-    NewCopyFault = [check](const AnsiString& physical) { return check({physical, nullptr, SFileCall::Write}); };
+    NewCopyFault = [](const AnsiString& physical) { return AnyFails({physical, nullptr, SFileCall::Write}); };
 }
 
 namespace {
@@ -41,16 +63,16 @@ WriteFaults WriteFaults::OnDisk(const AnsiString& folder, int failAt, bool lasti
                        FailsAt(failAt, lasting));
 }
 
-WriteFaults WriteFaults::OfFiles(std::function<bool(const SFile&)> mine, int failAt, bool cutToo)
+WriteFaults WriteFaults::OfFiles(std::function<bool(const SFile&)> mine, int failAt, Then then)
 {
     auto cutFailed = std::make_shared<bool>(false);
     return WriteFaults([mine](const Call& call) { return call.File && mine(*call.File); },
-                       [failAt, cutToo, cutFailed](int n, const Call& call) {
-                           if (failAt <= 0)
+                       [failAt, then, cutFailed](int n, const Call& call) {
+                           if (failAt <= 0 || n < failAt)
                                return false;
-                           if (n == failAt)
+                           if (n == failAt || then == Then::Lasting)
                                return true;
-                           if (!cutToo || *cutFailed || n < failAt || call.Kind != SFileCall::Size)
+                           if (then != Then::CutToo || *cutFailed || call.Kind != SFileCall::Size)
                                return false;
                            *cutFailed = true;
                            return true;
@@ -65,6 +87,10 @@ WriteFaults WriteFaults::OfFiles(std::function<bool(const SFile&)> mine, std::fu
 
 WriteFaults::~WriteFaults()
 {
-    SFileFault = nullptr;
-    NewCopyFault = nullptr;
+    std::vector<State*>& alive = Alive();
+    alive.erase(std::remove(alive.begin(), alive.end(), state_.get()), alive.end());
+    if (alive.empty()) {
+        SFileFault = nullptr;
+        NewCopyFault = nullptr;
+    }
 }
