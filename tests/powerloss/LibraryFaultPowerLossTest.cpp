@@ -331,7 +331,7 @@ std::vector<AnsiString> PlaySteps(const TwoWriters& row, const TempFolder& dir, 
             WFile* object = a.File();
             faults.reset(new WriteFaults(WriteFaults::OfFiles(
                 [object](const SFile& f) { return &f == object->File.get() || &f == object->TmpFile.get(); }, failAt,
-                false)));
+                WriteFaults::Then::Nothing)));
             marked = std::make_unique<MarkedRefusals>();
         }
         if (s.ByA && call == "close" && faults) {
