@@ -242,6 +242,9 @@ TEST(LogDuringRun, APackageCopyShowsEveryLineAndTheProgressWhileItCopies)
     DestinationDialog dialog = WaitForDestinationDialog(program, PackageLang(1), "3.10.3");
     ASSERT_TRUE(dialog.Window) << Joined(program.LogLines());
     ASSERT_TRUE(dialog.OpenPath(b.temp.Path()));
+    // The shortcut the run makes under the name the dialog offers.
+    ASSERT_EQ(dialog.Edits().size(), 2u);
+    const ShortcutScope link(WindowTextOf(dialog.Edits()[1]));
     ASSERT_TRUE(dialog.Click("Дальше"));
     ASSERT_TRUE(program.Answer("Запрос", "Да")) << Joined(program.LogLines());
 

@@ -14,6 +14,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 #include "rtl/StringList.h"
+#include "updater/engine/Ucrlnk.h"
 #include "updater/engine/Uroutines.h"
 #include "updater/engine/uPrepare.h"
 
@@ -305,6 +306,14 @@ struct HeldMutex {
         }
     }
     ~HeldMutex() { Release(); }
+};
+
+// A desktop shortcut an update run makes, gone before and after the test:
+// every suite's runs share one desktop.
+struct ShortcutScope {
+    AnsiString name;
+    explicit ShortcutScope(AnsiString n) : name(std::move(n)) { DeleteDesktopShortcut(name); }
+    ~ShortcutScope() { DeleteDesktopShortcut(name); }
 };
 
 // ---- the destination dialog, used through its controls -----------------

@@ -5,17 +5,6 @@
 #include "WholeRun.h"
 #include "updater/engine/Ucrlnk.h"
 
-namespace {
-
-// The shortcuts of this process; both locale runs share one desktop.
-struct ShortcutScope {
-    AnsiString name;
-    explicit ShortcutScope(AnsiString n) : name(std::move(n)) { DeleteDesktopShortcut(name); }
-    ~ShortcutScope() { DeleteDesktopShortcut(name); }
-};
-
-} // namespace
-
 TEST(WholeRun, ASupplementFromAFolderInsideThePackageAppliesEveryKindOfEntry)
 {
     Bench b("3.10.2", 1, "Обновление\\");
