@@ -408,9 +408,14 @@ private:
     // The bytes the file holds where a write goes (zeros behind its end).
     AnsiString HeldUnder(const PendingWrite& w);
     void CutLeftBlock();
-    // Whether every place the left block's writes cover holds what it held
-    // before the block was written, or (made) what the change leaves there.
-    bool LeftPlacesHold(bool made);
+    // What the places the left block's writes cover hold, read once: each
+    // still what it held before the block was written (Untouched), or each
+    // what the change leaves there (Made).
+    struct LeftPlaces {
+        bool Untouched;
+        bool Made;
+    };
+    LeftPlaces ReadLeftPlaces();
     // Whether the bytes from `from` to the file's end are zeros up to
     // blockStart and then block (a part of it from its start, unless whole).
     bool EndHolds(uint64_t from, uint64_t blockStart, const AnsiString& block, bool whole);

@@ -269,26 +269,29 @@ AnsiString WFile::HeldUnder(const PendingWrite& w)
     return held;
 }
 
-bool WFile::LeftPlacesHold(bool made)
+WFile::LeftPlaces WFile::ReadLeftPlaces()
 {
     const std::vector<PendingWrite>& writes = left_->Found.Change.Writes;
     if (left_->Before.size() != writes.size())
-        return !made;
-    for (size_t i = 0; i < writes.size(); ++i) {
-        AnsiString expected = left_->Before[i];
-        if (made)
-            Overlay(writes, writes[i].At, expected.data(), int(expected.size()));
-        if (HeldUnder(writes[i]) != expected)
-            return false;
+        return {true, false}; // unread: nobody is taken to have begun it
+    LeftPlaces places{true, true};
+    for (size_t i = 0; i < writes.size() && (places.Untouched || places.Made); ++i) {
+        const AnsiString held = HeldUnder(writes[i]);
+        AnsiString made = left_->Before[i];
+        Overlay(writes, writes[i].At, made.data(), int(made.size()));
+        places.Untouched = places.Untouched && held == left_->Before[i];
+        places.Made = places.Made && held == made;
     }
-    return true;
+    return places;
 }
 
 void WFile::CutLeftBlock()
 {
     if (!left_)
         return;
-    if (LiesAtTheEnd(left_->Found) && !LeftPlacesHold(false)) {
+    const bool whole = LiesAtTheEnd(left_->Found);
+    const LeftPlaces places = ReadLeftPlaces();
+    if (whole && !places.Untouched) {
         // Another opener began to make the change: cut, the block would
         // leave it half made (Dwfile.h). It is made instead, or kept while
         // a write fails.
@@ -298,13 +301,12 @@ void WFile::CutLeftBlock()
         MakeKept();
         return;
     }
-    // Whether another opener made the change whole and cut the block.
-    const bool madeElsewhere = LeftPlacesHold(true);
     if (EndHolds(left_->CutTo, left_->Found.BlockStart, EncodePendingChange(left_->Found.Change), false)) {
         File->SetSize(uint32_t(left_->CutTo));
         cutPending_ = true;
     }
-    if (madeElsewhere)
+    // Another opener made the change whole and cut the block.
+    if (places.Made)
         Restore(std::move(left_->After));
     left_.reset();
     // Back on the disk, the block could be carried out by the next opening:

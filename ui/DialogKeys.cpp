@@ -11,11 +11,6 @@
 
 namespace {
 
-LRESULT DialogCode(HWND hwnd, const MSG* msg = nullptr)
-{
-    return SendMessageW(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, LPARAM(msg));
-}
-
 bool IsPushButton(HWND hwnd) { return DialogCode(hwnd) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON); }
 
 // Gives the default look to the push button in `marked` and takes it from

@@ -239,7 +239,7 @@ void TForm::FocusOnShow()
 void TForm::FocusDialogControl(HWND control)
 {
     // An edit reached by Tab has its text selected, as in a dialog.
-    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    if (DialogCode(control) & DLGC_HASSETSEL)
         SendMessageW(control, EM_SETSEL, 0, -1);
     ::SetFocus(control);
 }

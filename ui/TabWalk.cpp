@@ -52,7 +52,7 @@ HWND WalkWindow(HWND root, HWND from)
     return from;
 }
 
-bool IsStatic(HWND w) { return SendMessageW(w, WM_GETDLGCODE, 0, 0) & DLGC_STATIC; }
+bool IsStatic(HWND w) { return DialogCode(w) & DLGC_STATIC; }
 
 // The controls of a group below `parent`: a container that is no stop is
 // walked through, a stop that holds controls stands alone.
@@ -71,6 +71,11 @@ void GroupItems(HWND parent, std::vector<HWND>& out)
 }
 
 } // namespace
+
+LRESULT DialogCode(HWND hwnd, const MSG* msg)
+{
+    return SendMessageW(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, LPARAM(msg));
+}
 
 HWND NextTabStop(HWND root, HWND from, bool back)
 {

@@ -7,6 +7,10 @@
 // hidden and disabled windows are left out with all they hold.
 #include <windows.h>
 
+// A window's answer to WM_GETDLGCODE, for the key in msg when given: what
+// the dialog keys leave to it and what kind of control it is.
+LRESULT DialogCode(HWND hwnd, const MSG* msg = nullptr);
+
 // The control Tab stops at (WS_TABSTOP) after (before) the one that is or
 // holds `from`, so that Shift+Tab retraces Tab; the first (last) stop when
 // `from` is not in the walk; null when there is none.

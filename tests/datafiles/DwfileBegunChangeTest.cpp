@@ -51,16 +51,14 @@ WriteFaults FaultsOf(WFile& file, bool mine, std::function<bool(int n, SFileCall
                                 [n, fails](SFileCall call) { return fails(++*n, call); });
 }
 
-// The logical files whose Len is not what their chain holds (7 + length a
-// record, 8 for the end record); empty when there is none.
+// The logical files whose Len is not what their chain holds; empty when
+// there is none.
 AnsiString LensThatDisagree(const AnsiString& name)
 {
     AnsiString wrong;
     WFile file(name, true);
     for (uint32_t n = 0; n < file.FileCount; ++n) {
-        uint64_t len = LenEof;
-        for (const AnsiString& r : ReadLogical(file, n))
-            len += LenPrefix + r.size();
+        const uint32_t len = RecordFileWriter::ChainLen(ReadLogical(file, n));
         if (len != file.LogTable[n].Len)
             wrong += " [" + IntToStr(n) + "] Len " + IntToStr(file.LogTable[n].Len) + ", chain " + IntToStr(len);
     }

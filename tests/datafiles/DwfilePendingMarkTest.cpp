@@ -20,24 +20,19 @@ const AnsiString Mark(PendingMark, sizeof PendingMark);
 // Three logical files: the version record; "a", "bb", "ccc" (a: the first
 // one's address); and records whose data are the file's last bytes (the
 // first one's address: last), one behind another.
-AnsiString EndingWith(std::initializer_list<AnsiString> lastRecords, uint32_t& a, uint32_t& last)
+AnsiString EndingWith(const std::vector<AnsiString>& lastRecords, uint32_t& a, uint32_t& last)
 {
     RecordFileWriter w(3);
     w.LogicalFile(0, {"5-3.10.3"});
     a = w.LogicalFile(1, {"a", "bb", "ccc"});
     const uint32_t end2 = w.End();
-    std::vector<size_t> lengths;
-    for (const AnsiString& data : lastRecords) {
-        const uint32_t adr = w.Record(0, data);
-        if (lengths.empty())
+    for (size_t i = 0; i < lastRecords.size(); ++i) {
+        const uint32_t adr = w.Record(0, lastRecords[i]);
+        if (i == 0)
             last = adr;
-        lengths.push_back(data.size());
     }
-    w.Link(w.Here() - uint32_t(LenPrefix + lengths.back()), end2);
-    uint32_t len = LenEof;
-    for (size_t n : lengths)
-        len += uint32_t(LenPrefix + n);
-    w.Entry(2, last, len);
+    w.Link(w.Here() - uint32_t(LenPrefix + lastRecords.back().size()), end2);
+    w.Entry(2, last, RecordFileWriter::ChainLen(lastRecords));
     return w.Bytes();
 }
 

@@ -2,8 +2,8 @@
 // (LibraryCalls.h) on the composite file opened for it runs with its changes
 // to the disk (a write, a flush, a cut) refused one at a time, as in
 // LibraryWriteFaultTest.cpp, and so do writer A's where two writers share the
-// file, as in LibraryTwoWritersTest.cpp (both in this process here); the
-// journal of the disk is on (rtl/ChangeHook.h). At every step from the
+// file, in the rows of TwoWriterRows.h whose B runs in this process and whose
+// cut after the refusal works; the journal of the disk is on (rtl/ChangeHook.h). At every step from the
 // refusal to the end (just before each record of the journal, and after the
 // last), the states the model allows (PowerLossModel.h: the harshest and the
 // scattered with the names cut short or kept, nothing lost, and each
@@ -14,6 +14,7 @@
 #include "FolderImage.h"
 #include "LibraryCalls.h"
 #include "PowerLossModel.h"
+#include "TwoWriterRows.h"
 #include "WriterSteps.h"
 
 #include "../support/Scopes.h"
@@ -259,55 +260,16 @@ INSTANTIATE_TEST_SUITE_P(Calls, LibraryFaultPowerLoss, testing::ValuesIn(CallsOn
 
 namespace {
 
-struct Step {
-    bool ByA;
-    const char* Call; // as WriterSteps takes it; "open" opens the data file
-};
-
-struct TwoWriters {
-    const char* What;
-    std::vector<Step> Steps;
-};
-
-void PrintTo(const TwoWriters& row, std::ostream* os) { *os << row.What; }
-
-constexpr bool A = true, B = false;
-
-const TwoWriters Rows[] = {
-    {"A's append fails, B opens after it, commits and closes, then A closes",
-     {{A, "open"}, {A, "append 1 app"}, {B, "open"}, {B, "commit 2 k1 k22"}, {B, "close"}, {A, "close"}}},
-    {"A re-reads the header after B's append and appends again",
-     {{A, "open"},
-      {A, "append 1 app"},
-      {B, "open"},
-      {B, "append 4 b4"},
-      {B, "close"},
-      {A, "reread"},
-      {A, "append 2 app2"},
-      {A, "close"}}},
-    {"B opened before A's append re-reads the header and commits",
-     {{B, "open"},
-      {A, "open"},
-      {A, "append 1 app"},
-      {B, "reread"},
-      {B, "commit 2 k1 k22"},
-      {B, "close"},
-      {A, "close"}}},
-    {"A's commit fails, B opened before it re-reads the header and appends, A closes first",
-     {{A, "open"}, {B, "open"}, {A, "commit 3 c1 c22"}, {B, "reread"}, {B, "append 4 b4"}, {A, "close"}, {B, "close"}}},
-    {"A's move fails, B opens after it and appends to the moved chain",
-     {{A, "open"}, {A, "move 1"}, {B, "open"}, {B, "append 1 b1"}, {B, "close"}, {A, "close"}}},
-    {"Both re-read the header before their calls",
-     {{A, "open"},
-      {B, "open"},
-      {A, "append 1 app"},
-      {B, "reread"},
-      {B, "commit 2 k1 k22"},
-      {A, "reread"},
-      {A, "append 4 a4"},
-      {B, "close"},
-      {A, "close"}}},
-};
+// The two-writer rows with B in this process, whose cut after a refusal
+// works.
+std::vector<TwoWriters> RowsHere()
+{
+    std::vector<TwoWriters> rows;
+    for (const TwoWriters& row : TwoWriterRows())
+        if (!row.CutFailsToo && !row.BElsewhere)
+            rows.push_back(row);
+    return rows;
+}
 
 const std::vector<Watched> TheDataFile{{DataFile, Form::Composite}};
 
@@ -322,9 +284,10 @@ std::vector<AnsiString> PlaySteps(const TwoWriters& row, const TempFolder& dir, 
     std::unique_ptr<WriteFaults> faults;
     std::unique_ptr<MarkedRefusals> marked;
     std::vector<AnsiString> answers;
-    for (size_t i = 0; i < row.Steps.size(); ++i) {
-        const Step& s = row.Steps[i];
-        const AnsiString call = AnsiString(s.Call) == "open" ? "open " + name : AnsiString(s.Call);
+    const std::vector<WriterStep> steps = StepsOf(row.Steps);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const WriterStep& s = steps[i];
+        const AnsiString call = s.Call == "open" ? "open " + name : s.Call;
         answers.push_back(skipped.count(i) ? AnsiString() : (s.ByA ? a : b).Do(call));
         MarkDiskJournal(AnswerMark);
         if (s.ByA && call.compare(0, 4, "open") == 0 && a.File()) {
@@ -351,7 +314,8 @@ class LibraryFaultPowerLossWriters : public testing::TestWithParam<TwoWriters> {
 TEST_P(LibraryFaultPowerLossWriters, AfterARefusalOfOneWriterEveryStateReadsAsTheAnswersSay)
 {
     const TwoWriters& row = GetParam();
-    const size_t steps = row.Steps.size();
+    const std::vector<WriterStep> rowSteps = StepsOf(row.Steps);
+    const size_t steps = rowSteps.size();
     // Without a fault, A's calls in skipped left out: the file after each step.
     std::map<std::set<size_t>, std::vector<AnsiString>> references;
     int changes = 0;
@@ -387,9 +351,9 @@ TEST_P(LibraryFaultPowerLossWriters, AfterARefusalOfOneWriterEveryStateReadsAsTh
         std::set<size_t> raised;
         AnsiString transcript;
         for (size_t i = 0; i < steps; ++i) {
-            if (row.Steps[i].ByA && ChangesTheFile(row.Steps[i].Call) && !answers[i].empty())
+            if (rowSteps[i].ByA && ChangesTheFile(rowSteps[i].Call) && !answers[i].empty())
                 raised.insert(i);
-            transcript += AnsiString(row.Steps[i].ByA ? "A " : "B ") + row.Steps[i].Call +
+            transcript += AnsiString(rowSteps[i].ByA ? "A " : "B ") + rowSteps[i].Call +
                           (answers[i].empty() ? AnsiString() : ": " + answers[i]) + "\n";
         }
         states += ProveFromTheRefusal(
@@ -414,5 +378,5 @@ TEST_P(LibraryFaultPowerLossWriters, AfterARefusalOfOneWriterEveryStateReadsAsTh
     testing::Test::RecordProperty("disks", int(readings.Disks()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, LibraryFaultPowerLossWriters, testing::ValuesIn(Rows),
+INSTANTIATE_TEST_SUITE_P(Writers, LibraryFaultPowerLossWriters, testing::ValuesIn(RowsHere()),
                          [](const testing::TestParamInfo<TwoWriters>& info) { return TestNameOf(info.param.What); });

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -71,11 +70,9 @@ Records Play(const SharedSimple& row, SecondWriter* elsewhere)
     WriterSteps a, b;
     std::unique_ptr<WriteFaults> gone;
     bool bAppended = false;
-    std::istringstream steps(row.Steps);
-    for (AnsiString s; std::getline(steps, s, ';');) {
-        s = s.substr(s.find_first_not_of(' '));
-        const bool byA = s[0] == 'A';
-        AnsiString call = s.substr(2);
+    for (const WriterStep& s : StepsOf(row.Steps)) {
+        const bool byA = s.ByA;
+        AnsiString call = s.Call;
         if (call == "opensimple")
             call += " " + name;
         if (byA && call.compare(0, 12, "appendsimple") == 0)
@@ -84,9 +81,9 @@ Records Play(const SharedSimple& row, SecondWriter* elsewhere)
         // A's closing cannot make its change while its drive is gone, and
         // says so, unless B has made it already.
         if (byA && call == "close" && !bAppended)
-            EXPECT_EQ(answer.substr(0, 3), "99 ") << row.What << ": " << s;
+            EXPECT_EQ(answer.substr(0, 3), "99 ") << row.What << ": " << call;
         else
-            EXPECT_EQ(answer, "") << row.What << ": " << s;
+            EXPECT_EQ(answer, "") << row.What << ": " << call;
         bAppended |= !byA && call.compare(0, 12, "appendsimple") == 0;
     }
     gone.reset();

@@ -28,6 +28,7 @@
 #include "WriterSteps.h"
 
 #include "../support/RecordFileReader.h"
+#include "../support/RecordFileWriter.h"
 #include "datafiles/Dwfile.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
@@ -204,14 +205,13 @@ Seen Open(const AnsiString& name)
             };
             const unsigned long len = file.WOpen_file(n);
             Records records;
-            uint64_t bytes = LenEof;
             WRec rec;
             while (file.WRead(&rec)) {
                 records.push_back(RecData(rec));
-                bytes += LenPrefix + rec.len;
                 reached(file.Adr);
             }
             reached(file.Adr); // its end record
+            const uint32_t bytes = RecordFileWriter::ChainLen(records);
             if (bytes != len)
                 seen.Broken += at + "Len " + IntToStr(int64_t(len)) + ", its chain " + IntToStr(int64_t(bytes)) +
                                " bytes\n";

@@ -14,6 +14,7 @@
 // re-reads the header before a call of its own, or only closes.
 #include "LibraryCalls.h"
 #include "SecondWriter.h"
+#include "TwoWriterRows.h"
 #include "WriterSteps.h"
 
 #include "../support/WriteFaults.h"
@@ -27,62 +28,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace {
-
-struct TwoWriters {
-    const char* What;
-    const char* Steps;        // "A step; B step; ...", each as WriterSteps takes it
-    bool CutFailsToo = false; // the first cut after A's failed change fails too
-    bool BElsewhere = false;  // B in a process of its own
-};
-
-void PrintTo(const TwoWriters& row, std::ostream* os) { *os << row.What; }
-
-const TwoWriters Rows[] = {
-    {"A's append fails, B opens after it, commits and closes, then A closes",
-     "A open; A append 1 app; B open; B commit 2 k1 k22; B close; A close"},
-    {"A's append fails, B opens after it and commits, A closes first",
-     "A open; A append 1 app; B open; B commit 2 k1 k22; A close; B close"},
-    {"A's append fails, B in another process opens after it, commits and appends",
-     "A open; A append 1 app; B open; B commit 2 k1 k22; B append 4 b4; B close; A close", false, true},
-    {"A re-reads the header after B's append and appends again",
-     "A open; A append 1 app; B open; B append 4 b4; B close; A reread; A append 2 app2; A close"},
-    {"A re-reads the header after B's append in another process and appends again",
-     "A open; A append 1 app; B open; B append 4 b4; A reread; A append 2 app2; A close; B close", false, true},
-    {"A's failed change is not cut back either, B commits over the space A's new record took",
-     "A open; A append 1 app; B open; B commit 2 k1 k22; B close; A close", true},
-    {"A's failed change is not cut back either, B in another process commits and appends",
-     "A open; A append 1 app; B open; B commit 2 k1 k22; B append 4 b4; A close; B close", true, true},
-    {"B opened before A's append re-reads the header and commits",
-     "B open; A open; A append 1 app; B reread; B commit 2 k1 k22; B close; A close"},
-    {"A's commit fails, B opened before it re-reads the header and appends, A closes first",
-     "A open; B open; A commit 3 c1 c22; B reread; B append 4 b4; A close; B close"},
-    {"A's move fails, B opens after it and appends to the moved chain",
-     "A open; A move 1; B open; B append 1 b1; B close; A close"},
-    {"B only opens and closes, A appends again without re-reading",
-     "A open; A append 1 app; B open; B close; A append 2 app2; A close"},
-    {"Both re-read the header before their calls, B in another process",
-     "A open; B open; A append 1 app; B reread; B commit 2 k1 k22; A reread; A append 4 a4; B close; A close", false,
-     true},
-};
-
-struct Step {
-    bool ByA;
-    AnsiString Call;
-};
-
-std::vector<Step> StepsOf(const TwoWriters& row)
-{
-    std::vector<Step> steps;
-    std::istringstream in(row.Steps);
-    for (AnsiString s; std::getline(in, s, ';');) {
-        const size_t from = s.find_first_not_of(' ');
-        steps.push_back({s[from] == 'A', s.substr(from + 2)});
-    }
-    return steps;
-}
 
 bool StartsWith(const AnsiString& s, const char* word) { return s.compare(0, strlen(word), word) == 0; }
 
@@ -96,7 +43,7 @@ struct Played {
     int Changes = 0;                 // A's changes to the disk, counted
     AnsiString Disk;                 // as the next opening reads the file
 
-    AnsiString Transcript(const std::vector<Step>& steps) const
+    AnsiString Transcript(const std::vector<WriterStep>& steps) const
     {
         AnsiString text;
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -115,7 +62,7 @@ struct Played {
 // skipped left out, B in another process when elsewhere is given.
 Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, SecondWriter* elsewhere)
 {
-    const std::vector<Step> steps = StepsOf(row);
+    const std::vector<WriterStep> steps = StepsOf(row.Steps);
     TempFolder dir;
     LayComposite(dir);
     const AnsiString name = dir / DataFile;
@@ -124,7 +71,7 @@ Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, 
     Played p;
     bool blockLeft = false; // by a call of A's that raised, its cut refused
     for (size_t i = 0; i < steps.size(); ++i) {
-        const Step& s = steps[i];
+        const WriterStep& s = steps[i];
         const AnsiString call = s.Call == "open" ? s.Call + " " + name : s.Call;
         p.Faulted.push_back(0);
         if (skipped.count(i)) {
@@ -177,7 +124,7 @@ private:
 TEST_P(LibraryTwoWriters, NothingTheOtherWriterMadeIsLostAndACallThatRaisedIsNotOnTheDisk)
 {
     const TwoWriters& row = GetParam();
-    const std::vector<Step> steps = StepsOf(row);
+    const std::vector<WriterStep> steps = StepsOf(row.Steps);
     SecondWriter* elsewhere = row.BElsewhere ? &Elsewhere() : nullptr;
     const Played clean = Play(row, 0, {}, elsewhere);
     for (size_t i = 0; i < steps.size(); ++i)
@@ -220,5 +167,5 @@ TEST(DISABLED_SecondWriter, MakesTheStepsItIsSent)
     std::_Exit(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, LibraryTwoWriters, testing::ValuesIn(Rows),
+INSTANTIATE_TEST_SUITE_P(Writers, LibraryTwoWriters, testing::ValuesIn(TwoWriterRows()),
                          [](const testing::TestParamInfo<TwoWriters>& info) { return TestNameOf(info.param.What); });

@@ -20,6 +20,17 @@ std::vector<AnsiString> StepWords(const AnsiString& step)
     return words;
 }
 
+std::vector<WriterStep> StepsOf(const char* steps)
+{
+    std::vector<WriterStep> out;
+    std::istringstream in(steps);
+    for (AnsiString s; std::getline(in, s, ';');) {
+        const size_t from = s.find_first_not_of(' ');
+        out.push_back({s[from] == 'A', s.substr(from + 2)});
+    }
+    return out;
+}
+
 namespace {
 
 // The record behind which logical file n's first live record lies (deleted

@@ -65,6 +65,14 @@ private:
 // The step's words: its verb, then its arguments.
 std::vector<AnsiString> StepWords(const AnsiString& step);
 
+// A step of one of two writers, A or B.
+struct WriterStep {
+    bool ByA;
+    AnsiString Call; // as WriterSteps takes it
+};
+// The steps written "A step; B step; ...".
+std::vector<WriterStep> StepsOf(const char* steps);
+
 // Whether the step is a call that changes the file ("append", "commit",
 // "move", "chain", "group", "delete", "appendsimple"), not an opening, a
 // reading or a closing.

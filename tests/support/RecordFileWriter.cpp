@@ -65,6 +65,14 @@ uint32_t RecordFileWriter::ChainLen(std::initializer_list<size_t> lengths)
     return len;
 }
 
+uint32_t RecordFileWriter::ChainLen(const std::vector<AnsiString>& records)
+{
+    uint32_t len = 8;
+    for (const AnsiString& r : records)
+        len += 7 + uint32_t(r.size());
+    return len;
+}
+
 AnsiString NewCompositeBytes(uint32_t count) { return RecordFileWriter(count).Bytes(); }
 
 void FillRecord(WRec& rec, int8_t kind, const AnsiString& data, uint32_t next)

@@ -50,6 +50,8 @@ public:
 
     // Len of a chain of records of these data lengths: 7 + length each, 8 for the end.
     static uint32_t ChainLen(std::initializer_list<size_t> lengths);
+    // Len of a chain of these records.
+    static uint32_t ChainLen(const std::vector<AnsiString>& records);
 
 private:
     uint32_t Base() const;
