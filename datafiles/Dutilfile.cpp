@@ -73,6 +73,19 @@ void ShowError(const Exception& e)
     OutSystemError(text);
 }
 
+// Inside a handler: whether the exception being handled says that its
+// call's change stands (messages/Zmsg.h).
+bool HandlingChangeStands()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.HelpContext == MsgChangeStands;
+    } catch (...) {
+        return false;
+    }
+}
+
 // A compaction's chain that cannot be read on.
 struct BrokenChain {
     Exception error;
@@ -164,6 +177,10 @@ bool copy_file(WFile* src, WFile* dst, int srcN, int dstN)
         }
     } catch (...) {
         const DWORD code = GetLastError();
+        // A commit or a clearing whose change stands: the copy is made, and
+        // the caller must not make it again.
+        if (HandlingChangeStands())
+            throw;
         // Half a copy is dropped here, not committed when dst is closed.
         if (dst->CreatNum == uint32_t(dstN) && dst->TmpFile) {
             try {

@@ -36,6 +36,7 @@
 #include "rtl/AnsiString.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -321,28 +322,38 @@ private:
     // power loss come in between. The change is decided once its block is
     // written and flushed, and the call then returns: should a write in place
     // fail, the object keeps the change (kept_) until its next write, its
-    // closing or the next opening makes it. A failure before that leaves the
-    // file as it was and the object as before the call; a block it may have
-    // left (left_) is cut before anything else writes to the file.
+    // closing or the next opening makes it. A failure before that is undone:
+    // the object goes back to its state before the call, a block it may have
+    // left (left_) is cut at once, and the call raises its error, the change
+    // not made.
+    //
+    // Should Windows refuse the undoing too (the cut, or reading whether the
+    // block is whole), a whole block at the end belongs to the file from then
+    // on: every opener takes such a block for a change decided and may have
+    // read the file through it, so it is never cut. The object keeps it as
+    // its own (kept_), takes the state the change leaves and makes it at its
+    // next call, ReReadHeader or closing, or the next opening does; the call
+    // raises MsgChangeStands (messages/Zmsg.h) instead, which says that its
+    // change stands and must not be made again. Only a part of a block, which
+    // no opening carries out, is still cut.
     //
     // The file's end is the object's own only while its bytes lie there: a
     // shared opening lets other writers make the change or write behind it,
     // so a kept change or a left block is checked byte for byte before it is
     // touched, and dropped when it is no longer there.
     //
-    // A left block that lies whole at the end may have been taken by another
-    // opener, which makes a whole block it finds (and keeps it when a write
-    // fails): cut then, the change would stay half made. So a whole left
-    // block is cut only while every place its writes cover holds what it
-    // held before the block was written (a write of the bytes already there
-    // tells nothing, and needs none). Where one does not, the change has been
-    // begun (nothing else writes to a file that ends with a whole block: a
-    // shared writer that keeps to the format's rule makes it first, through
-    // ReReadHeader or a simple file's append): the object makes it, every
-    // write, a flush and the cut, as that opener would. Where the block is
-    // gone and every place holds what the change leaves, that opener made
-    // it. Either way the call's change is made after all, and the object
-    // takes the state the change leaves, as if the call had returned.
+    // Another process may take a whole block in the moment between its write
+    // and its undoing, and make it (keeping the rest when a write fails): cut
+    // then, the change would stay half made. So a whole left block is cut
+    // only while every place its writes cover holds what it held before the
+    // block was written (a write of the bytes already there tells nothing,
+    // and needs none). Where one does not, the change has been begun (nothing
+    // else writes to a file that ends with a whole block: a shared writer
+    // that keeps to the format's rule makes it first, through ReReadHeader or
+    // a simple file's append): the object makes it, every write, a flush and
+    // the cut, as that opener would. Where the block is gone and every place
+    // holds what the change leaves, that opener made it. Either way the
+    // call's change stands, as when the undoing is refused.
     class ChangeScope {
     public:
         explicit ChangeScope(WFile& file) : file_(file) { file_.BeginChange(); }
@@ -364,7 +375,9 @@ private:
         bool done_ = false;
     };
     // What a change moves in the object, and a call that raises puts back:
-    // FileLen, the table and the group under way.
+    // FileLen, the table and the group under way. Restore is the one place
+    // that puts them back: every call that moves them runs in a change, a
+    // group's first records included.
     struct ObjectState {
         uint32_t FileLen = 0;
         std::vector<LogInfo> Table;
@@ -382,6 +395,7 @@ private:
         FoundChange Found;
         std::vector<AnsiString> Before; // per write, the bytes its place held (none: unread)
         ObjectState After;              // the object's state with the change made
+        bool Stands = false;            // its undoing was refused: a whole block is made, never cut
     };
     void BeginChange();
     void EndChange();
@@ -399,15 +413,25 @@ private:
     uint64_t DataSize() const;
     bool IsWritable() const;
     // Before anything else writes to the file: a left block is cut (or its
-    // change made, where another opener began it), a kept change made, each
-    // only where it still lies.
+    // change made, where it stands), a kept change made, each only where it
+    // still lies.
     void FinishKept();
     // The kept change's writes, their flush, the cut of its block.
     void MakeKept();
     void WriteBlock(uint64_t at, const AnsiString& block);
     // The bytes the file holds where a write goes (zeros behind its end).
     AnsiString HeldUnder(const PendingWrite& w);
-    void CutLeftBlock();
+    // Cuts the left block, or makes its change where it stands; true when
+    // the change stands (made, or kept while a write fails), the object then
+    // in the state the change leaves.
+    bool CutLeftBlock();
+    // The undoing of the block a failed call left, as above; true when the
+    // change stands.
+    bool UndoLeftBlock();
+    // The undoing refused: a whole block left at the end is kept from now
+    // on. True when the change stands (or may: where the end could not be
+    // read, the left block is marked to be made should it be whole).
+    bool KeepLeftBlock();
     // What the places the left block's writes cover hold, read once: each
     // still what it held before the block was written (Untouched), or each
     // what the change leaves there (Made).
@@ -425,6 +449,8 @@ private:
     bool KeptIsAtTheEnd() { return LiesAtTheEnd(*kept_); }
     bool EndsWithPendingMark(const FoundChange& found, uint64_t end);
     void FlushCut();
+    // Raises MsgChangeStands with the text of the failure refusal.
+    [[noreturn]] void RaiseChangeStands(std::exception_ptr refusal) const;
     void FinishPendingAtOpen();
     // A whole block at the file's end that passes AcceptsChange; the file
     // is left at its start.

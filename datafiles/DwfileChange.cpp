@@ -179,12 +179,11 @@ void WFile::EndChange()
         WriteBlock(kept_->BlockStart, block);
     } catch (...) {
         // Not decided: the call raises and the object goes back to where it
-        // was. Whatever of the block reached the file is cut now or, should
-        // Windows refuse, before anything else writes to it. What its writes
-        // would go over is read now, not before every block: nothing has
-        // written there yet, since a writer makes a block only once the
-        // call that wrote it has ended. Unread, nobody is taken to have
-        // begun the change.
+        // was. Whatever of the block reached the file is cut now (Dwfile.h).
+        // What its writes would go over is read now, not before every block:
+        // nothing has written there yet, since a writer makes a block only
+        // once the call that wrote it has ended. Unread, nobody is taken to
+        // have begun the change.
         std::vector<AnsiString> before;
         try {
             for (const PendingWrite& w : kept_->Change.Writes)
@@ -195,12 +194,11 @@ void WFile::EndChange()
         left_ = LeftBlock{size, std::move(*kept_), std::move(before), State()};
         kept_.reset();
         Restore(std::move(c.Before));
-        try {
-            CutLeftBlock();
-        } catch (const std::exception&) {
-        }
+        if (UndoLeftBlock())
+            RaiseChangeStands(std::current_exception());
         throw;
     }
+    kept_->OnDisk = true;
     // From here on the change is decided and the call has made it: should a
     // write fail, the object keeps it (and reads see it) until the next
     // write, the closing or the next opening makes it.
@@ -285,33 +283,85 @@ WFile::LeftPlaces WFile::ReadLeftPlaces()
     return places;
 }
 
-void WFile::CutLeftBlock()
+bool WFile::CutLeftBlock()
 {
     if (!left_)
-        return;
+        return false;
     const bool whole = LiesAtTheEnd(left_->Found);
-    const LeftPlaces places = ReadLeftPlaces();
-    if (whole && !places.Untouched) {
-        // Another opener began to make the change: cut, the block would
+    if (whole && (left_->Stands || !ReadLeftPlaces().Untouched)) {
+        // Its undoing was refused, or another opener began to make it: cut,
+        // the block would take back a change an opener may have read, or
         // leave it half made (Dwfile.h). It is made instead, or kept while
         // a write fails.
         kept_ = std::move(left_->Found);
         Restore(std::move(left_->After));
         left_.reset();
         MakeKept();
-        return;
+        return true;
+    }
+    if (!whole && ReadLeftPlaces().Made) {
+        // The block is gone and every place holds what the change leaves:
+        // another opener made it whole.
+        Restore(std::move(left_->After));
+        left_.reset();
+        return true;
     }
     if (EndHolds(left_->CutTo, left_->Found.BlockStart, EncodePendingChange(left_->Found.Change), false)) {
         File->SetSize(uint32_t(left_->CutTo));
         cutPending_ = true;
     }
-    // Another opener made the change whole and cut the block.
-    if (places.Made)
-        Restore(std::move(left_->After));
     left_.reset();
     // Back on the disk, the block could be carried out by the next opening:
     // a change its call reported as failed.
     FlushCut();
+    return false;
+}
+
+bool WFile::UndoLeftBlock()
+{
+    try {
+        return CutLeftBlock();
+    } catch (const std::exception&) {
+        return KeepLeftBlock();
+    }
+}
+
+bool WFile::KeepLeftBlock()
+{
+    if (kept_)
+        return true; // begun by another opener, and kept while a write fails
+    if (!left_)
+        return false; // cut: only the cut's flush was refused, and is made again before the next change
+    std::optional<bool> whole;
+    try {
+        whole = LiesAtTheEnd(left_->Found);
+    } catch (const std::exception&) {
+    }
+    if (whole == false)
+        return false; // a part of a block, which no opening carries out: it is cut before the next change
+    left_->Stands = true;
+    if (whole) {
+        kept_ = std::move(left_->Found);
+        Restore(std::move(left_->After));
+        left_.reset();
+    }
+    return true;
+}
+
+void WFile::RaiseChangeStands(std::exception_ptr refusal) const
+{
+    AnsiString why;
+    try {
+        std::rethrow_exception(refusal);
+    } catch (const Exception& e) {
+        why = creat_msg(e.Message, e.HelpContext);
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+    }
+    SetError("Изменение файла " + Name + " не подтверждено диском, и отменить его не удалось: оно остаётся в файле"
+             " и будет внесено, повторять его не нужно#" + why,
+             MsgChangeStands);
 }
 
 void WFile::FinishKept()
@@ -330,6 +380,13 @@ void WFile::FinishKept()
 
 void WFile::MakeKept()
 {
+    // A block found at the end, or one whose flush was refused, may lie in
+    // Windows' cache alone: it reaches the disk before any write that
+    // relies on it, or a power loss could keep the writes without it.
+    if (!kept_->OnDisk) {
+        File->Flush();
+        kept_->OnDisk = true;
+    }
     const FoundChange& found = *kept_;
     for (const PendingWrite& w : found.Change.Writes) {
         File->Seek(w.At);

@@ -86,6 +86,7 @@ using PendingReader = std::function<bool(uint64_t at, char* data, size_t count)>
 struct FoundChange {
     PendingChange Change;
     uint64_t BlockStart = 0;
+    bool OnDisk = false; // its writer's flush of the block returned: no other is needed
 };
 std::optional<FoundChange> FindPendingChange(uint64_t size, const PendingReader& read);
 // Whether the new records a change relies on are all on the disk, as their

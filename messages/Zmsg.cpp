@@ -65,7 +65,7 @@ const char* const Templates[MsgTemplateCount] = {
     /* 41 */ "\x04" "Знаки арифметических операций следуют подряд" "\x05" "Ознаки арифметичних операцій слідують підряд",
 };
 
-constexpr int FreeTextNumbers[] = {99, 1099, 2099};
+constexpr int FreeTextNumbers[] = {MsgChangeStands, 99, 1099, 2099};
 
 // Splits at "|", CR and LF (CR LF once); a separator at the very end gives
 // no empty last argument.

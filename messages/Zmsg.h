@@ -4,9 +4,9 @@
 // help context and the arguments in its message, separated by "|".
 //
 // Numbers: 0 the argument text is the whole message; 1 to 41 built-in
-// bilingual templates; 99, 1099, 2099 free text (the first argument); from
-// 100 on texts of the message file (or string resources). In a text each
-// "$" takes the next argument and "#" breaks the line.
+// bilingual templates; 98, 99, 1099, 2099 free text (the first argument);
+// from 100 on texts of the message file (or string resources). In a text
+// each "$" takes the next argument and "#" breaks the line.
 #include "datafiles/Drec.h"
 #include "rtl/AnsiString.h"
 
@@ -19,6 +19,11 @@
 // text + "#(" + system text + "[Win=XXXXXXXX])", or without text the system
 // text + "[Win=XXXXXXXX]". The last error is left as it was.
 [[noreturn]] void OutSystemError(const AnsiString& text);
+// The error of a record file's call that failed after its change was
+// written, and whose undoing Windows refused too: unlike every other error
+// it means that the change stands (datafiles/Dwfile.h), and the call is not
+// to be made again. Free text, as 99.
+inline constexpr int MsgChangeStands = 98;
 
 // The final text of message n with the arguments args. Built-in templates
 // take the language of the configuration record (Cfg.Lang()). A number

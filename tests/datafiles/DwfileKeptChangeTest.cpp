@@ -11,6 +11,7 @@
 #include "../support/Scopes.h"
 #include "../support/TempFolder.h"
 #include "../support/WriteFaults.h"
+#include "messages/Zmsg.h"
 #include "rtl/FileUtils.h"
 #include "rtl/StrUtils.h"
 
@@ -436,8 +437,9 @@ TEST_F(DwfileKeptChange, ABlockAFailedCallLeftIsCutOnlyWhereItStillLies)
     }
     EXPECT_EQ(ReadLogicalFiles(name), (std::vector<Records>{{"5-3.10.3"}, {"a", "bb", "ccc"}, {"k1", "k22"}, {}}));
 
-    // Its block whole but not flushed, and the cut refused: its next write
-    // cuts it first, and the file ends as before the call.
+    // Its block whole but not flushed, and the cut refused: the block is
+    // the file's now, the call says its change stands, and its next write
+    // makes the change first.
     WriteBytes(name, f.bytes);
     const uint64_t before = f.bytes.size();
     {
@@ -445,11 +447,11 @@ TEST_F(DwfileKeptChange, ABlockAFailedCallLeftIsCutOnlyWhereItStillLies)
         {
             WriteFaults faults =
                 FaultsOf(a, [](SFileCall call) { return call == SFileCall::Flush || call == SFileCall::Size; });
-            EXPECT_EQ(RaisedNumber(Raised([&] { Append(a, 1, "app"); })), 99);
+            EXPECT_EQ(RaisedNumber(Raised([&] { Append(a, 1, "app"); })), MsgChangeStands);
         }
         EXPECT_GT(ReadBytes(name).size(), before + 12); // the record and the block
         Append(a, 3, "c");
         a.WClose();
     }
-    EXPECT_EQ(ReadLogicalFiles(name), (std::vector<Records>{{"5-3.10.3"}, {"a", "bb", "ccc"}, {"x"}, {"c"}}));
+    EXPECT_EQ(ReadLogicalFiles(name), (std::vector<Records>{{"5-3.10.3"}, {"a", "bb", "ccc", "app"}, {"x"}, {"c"}}));
 }

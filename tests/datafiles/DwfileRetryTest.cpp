@@ -97,18 +97,6 @@ std::vector<RetryCase> Cases(const EditFixture& f, const AnsiString& source, con
     };
 }
 
-// Every logical file of a composite file, or a simple file's stream, as
-// the object reads it.
-std::vector<Records> ReadAll(WFile& file)
-{
-    if (!file.Composite)
-        return {ReadSimple(file)};
-    std::vector<Records> out;
-    for (uint32_t n = 0; n < file.FileCount; ++n)
-        out.push_back(ReadLogical(file, n));
-    return out;
-}
-
 } // namespace
 
 TEST(DwfileRetry, ACallTriedAgainAfterItRaisedIsMadeOnceAndAGroupMayBeStartedOver)

@@ -21,6 +21,13 @@ Records ReadLogical(const AnsiString& name, unsigned long n, bool shared)
 std::vector<Records> ReadLogicalFiles(const AnsiString& name, bool shared)
 {
     WFile file(name, shared ? char(2) : char(1));
+    return ReadAll(file);
+}
+
+std::vector<Records> ReadAll(WFile& file)
+{
+    if (!file.Composite)
+        return {ReadSimple(file)};
     std::vector<Records> out;
     for (uint32_t n = 0; n < file.FileCount; ++n)
         out.push_back(ReadLogical(file, n));

@@ -18,6 +18,9 @@ Records ReadLogical(WFile& file, unsigned long n);
 Records ReadLogical(const AnsiString& name, unsigned long n, bool shared = false);
 // Every logical file, read whole.
 std::vector<Records> ReadLogicalFiles(const AnsiString& name, bool shared = false);
+// Every logical file of a composite file as the object reads it, or a
+// simple file's stream as the one element.
+std::vector<Records> ReadAll(WFile& file);
 // Every record of a simple file from its start, through the object or from
 // the file opened for reading.
 Records ReadSimple(WFile& file);
