@@ -170,28 +170,27 @@ uint32_t WFile::InsertRec(int n, uint32_t adr1, uint32_t adr2, WRec* rec)
 void WFile::GroupRec(WEdit op, int n, uint32_t adr1, uint32_t adr2, WRec* rec)
 {
     CheckBuffer(rec);
-    // The group grows only once its record is written: a call that raises
-    // leaves it as it was, for the same call to be tried again (the last
-    // one's change puts it back, with FileLen and the table).
-    const uint32_t groupLen = op == we_GroupFirst ? 0 : uint32_t(GroupLen);
-    AppendAt(uint64_t(groupLen) + LenPrefix + rec->len);
+    if (op == we_GroupFirst)
+        GroupLen = 0;
+    const uint32_t size = LenPrefix + rec->len;
+    AppendAt(uint64_t(uint32_t(GroupLen)) + size);
     // The group's records lie one behind another from FileLen; each goes
     // where the group ends, whatever moved the file meanwhile.
-    const uint32_t at = FileLen + groupLen;
+    const uint32_t at = FileLen + uint32_t(GroupLen);
     if (op == we_GroupFirst)
         WSeek(at);
     else
         File->Seek(at);
     rec->next = op == we_GroupLast ? adr2 : EmptyAdr;
+    GroupLen += int(size);
     WWriteEdit(rec);
-    GroupLen = int(groupLen + LenPrefix + rec->len);
     if (op != we_GroupLast)
         return;
-    const uint32_t first = FileLen, size = uint32_t(GroupLen);
-    PutFileLen(first + size);
+    const uint32_t first = FileLen, total = uint32_t(GroupLen);
+    PutFileLen(first + total);
     WCloseOpen();
     Link(n, adr1 == EmptyAdr ? 0 : adr1, first);
-    PutLogLen(n, LogTable[size_t(n)].Len + size);
+    PutLogLen(n, LogTable[size_t(n)].Len + total);
     GroupLen = 0;
 }
 
@@ -201,12 +200,9 @@ unsigned long WFile::WEditFile(WEdit op, int n, unsigned long adr1, unsigned lon
         return 0;
     if (op != we_Update)
         CheckEditNumber(n);
-    // The group's first records go behind FileLen as they come; its last
-    // one links them.
-    if (op == we_GroupFirst || op == we_GroupNext) {
-        GroupRec(op, n, uint32_t(adr1), uint32_t(adr2), rec);
-        return 0;
-    }
+    // Every call is a change, a group's first records too: they go behind
+    // FileLen as they come and write nothing in place, and one that raises
+    // has its group put back with the rest of the object (Restore).
     ChangeScope change(*this);
     const unsigned long result = EditInPlace(op, n, uint32_t(adr1), uint32_t(adr2), rec);
     change.Done();
