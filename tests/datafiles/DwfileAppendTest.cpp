@@ -231,3 +231,23 @@ TEST(DwfileAppend, ARecordAppendedToASimpleFileIsOneItsReadersReach)
     EXPECT_EQ(ReadBytes(name), two + EndRecordBytes());
     EXPECT_EQ(ReadBytes(dir / "c.qir"), f.bytes);
 }
+
+TEST(DwfileAppend, ASharedSimpleFilesLengthAfterAnAppendHoldsTheOtherWritersAppends)
+{
+    TempFolder dir;
+    const AnsiString name = dir / "s.qir";
+    WriteBytes(name, RecordBytes(0, NoNext, "one") + EndRecordBytes());
+    WFile a(name, zfm_ShareReadWrite), b(name, zfm_ShareReadWrite);
+    const struct {
+        WFile* writer;
+        const char* data;
+    } appends[] = {{&b, "b1"}, {&a, "a22"}, {&a, "a3"}, {&b, "b4444"}};
+    for (const auto& k : appends) {
+        WRec rec;
+        k.writer->WWriteAppend(Filled(rec, k.data));
+        EXPECT_EQ(k.writer->GetLenFile(), ReadBytes(name).size()) << k.data;
+    }
+    a.WClose();
+    b.WClose();
+    EXPECT_EQ(ReadSimple(name), (Records{"one", "b1", "a22", "a3", "b4444"}));
+}
