@@ -1,16 +1,19 @@
 // A power loss after a refused change. Each call of the table
 // (LibraryCalls.h) on the composite file opened for it runs with its changes
 // to the disk (a write, a flush, a cut) refused one at a time, as in
-// LibraryWriteFaultTest.cpp, and so do writer A's where two writers share the
-// file, in the rows of TwoWriterRows.h whose B runs in this process and whose
-// cut after the refusal works; the journal of the disk is on (rtl/ChangeHook.h). At every step from the
-// refusal to the end (just before each record of the journal, and after the
-// last), the states the model allows (PowerLossModel.h: the harshest and the
-// scattered with the names cut short or kept, nothing lost, and each
-// unflushed change lost alone) are laid on the disk and opened again as its
-// next user would: each must read as the answers given so far say. A call
-// that returned is on the disk and one that raised is not; only a call under
-// way may read either way.
+// LibraryWriteFaultTest.cpp, alone and together with the first cut after it,
+// and so do writer A's where two writers share the file, in the rows of
+// TwoWriterRows.h whose B runs in this process; the journal of the disk is on
+// (rtl/ChangeHook.h). At every step from the refusal to the end (just before
+// each record of the journal, and after the last), the states the model
+// allows (PowerLossModel.h: the harshest and the scattered with the names cut
+// short or kept, nothing lost, and each unflushed change lost alone) are
+// laid on the disk and opened again as its next user would: each must read
+// as the answers given so far say. A call that returned is on the disk, and
+// one that raised is not; only a call under way may read either way, and a
+// call whose error says its change stands (MsgChangeStands), until its
+// writer's next call or closing that returned has made it: the block's
+// flush was refused, so a power loss may take the block away.
 #include "FolderImage.h"
 #include "LibraryCalls.h"
 #include "PowerLossModel.h"
@@ -20,6 +23,7 @@
 #include "../support/Scopes.h"
 #include "../support/WriteFaults.h"
 #include "datafiles/Dwfile.h"
+#include "messages/Zmsg.h"
 #include "rtl/ChangeHook.h"
 #include "rtl/StrUtils.h"
 
@@ -32,9 +36,10 @@
 
 namespace {
 
-// The journal's marks: a call's answer, and a change the test's disk
-// refused, where it would have been.
+// The journal's marks: a call's answer, the file's closing, and a change
+// the test's disk refused, where it would have been.
 const char* const AnswerMark = "answer";
+const char* const ClosedMark = "closed";
 const char* const RefusalMark = "refused";
 
 using Fault = std::function<bool(const SFile&, SFileCall)>;
@@ -63,6 +68,7 @@ struct Played {
     PowerLossModel Model;
     std::vector<size_t> Answers; // the point just after each answer's mark
     size_t Refusal;              // the point of the first refusal; none: the journal's end
+    size_t Closed;               // the point just after the closing's mark; none: past the end
 };
 
 Played Journaled(const TempFolder& dir, const std::function<void()>& play)
@@ -78,9 +84,13 @@ Played Journaled(const TempFolder& dir, const std::function<void()>& play)
         throw;
     }
     SetDiskJournal("");
-    Played p{PowerLossModel(ReadDiskJournal(journal), before), {}, 0};
+    Played p{PowerLossModel(ReadDiskJournal(journal), before), {}, 0, 0};
     const std::vector<JournalRecord>& records = p.Model.Journal();
     p.Refusal = records.size();
+    p.Closed = records.size() + 1;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].Kind == "mark" && records[i].Path == ClosedMark)
+            p.Closed = i + 1;
     for (size_t i = records.size(); i-- > 0;)
         if (records[i].Kind == "mark" && records[i].Path == RefusalMark)
             p.Refusal = i + 1;
@@ -210,47 +220,56 @@ TEST_P(LibraryFaultPowerLoss, AfterARefusedChangeEveryStateReadsAsTheAnswersSay)
 
     TempFolder dir;
     Readings readings(dir, c.Files);
-    int states = 0;
-    for (int failAt = 1; failAt <= changes; ++failAt) {
-        Lay(dir, DiskImage{});
-        c.Lay(dir);
-        AnswerMarks marks;
-        bool raised = false;
-        const Played p = Journaled(dir, [&] {
-            WFile file(dir / DataFile);
-            {
-                WriteFaults fault = WriteFaults::OnDisk(dir.Path(), failAt);
-                MarkedRefusals marked;
-                try {
-                    c.Call(dir, file, marks);
-                } catch (const Exception&) {
-                    raised = true;
-                    MarkDiskJournal(AnswerMark);
+    int states = 0, stood = 0;
+    for (WriteFaults::Then then : {WriteFaults::Then::Nothing, WriteFaults::Then::CutToo}) {
+        for (int failAt = 1; failAt <= changes && !HasFailure(); ++failAt) {
+            Lay(dir, DiskImage{});
+            c.Lay(dir);
+            AnswerMarks marks;
+            int raised = -1; // the message number of the call that raised
+            const Played p = Journaled(dir, [&] {
+                WFile file(dir / DataFile);
+                {
+                    WriteFaults fault = WriteFaults::OnDisk(dir.Path(), failAt, then);
+                    MarkedRefusals marked;
+                    try {
+                        c.Call(dir, file, marks);
+                    } catch (const Exception& e) {
+                        raised = e.HelpContext;
+                        MarkDiskJournal(AnswerMark);
+                    }
                 }
-            }
-            if (file.CreatNum != EmptyAdr)
-                file.WClose_file(file.CreatNum, false);
-            file.WClose();
-        });
-        ASSERT_LT(p.Refusal, p.Model.Records()) << "change " << failAt << " was not refused";
-        const size_t returned = size_t(marks.Count);
-        states += ProveFromTheRefusal(
-            p, readings,
-            [&](size_t point) -> std::vector<AnsiString> {
-                const size_t answered = AnswersBefore(p, point);
-                if (raised && answered > returned)
-                    return {after[returned]};
-                if (answered == calls)
-                    return {after[calls]};
-                return {after[answered], after[answered + 1]};
-            },
-            "change " + IntToStr(failAt) + " of " + IntToStr(changes) + " refused (" + IntToStr(int(returned)) +
-                " calls returned" + (raised ? ", the next raised)" : ")"));
-        if (HasFailure())
-            break;
+                if (file.CreatNum != EmptyAdr)
+                    file.WClose_file(file.CreatNum, false);
+                file.WClose();
+                MarkDiskJournal(ClosedMark);
+            });
+            ASSERT_LT(p.Refusal, p.Model.Records()) << "change " << failAt << " was not refused";
+            const size_t returned = size_t(marks.Count);
+            const bool stands = raised == MsgChangeStands;
+            stood += stands;
+            states += ProveFromTheRefusal(
+                p, readings,
+                [&](size_t point) -> std::vector<AnsiString> {
+                    const size_t answered = AnswersBefore(p, point);
+                    if (raised >= 0 && answered > returned) {
+                        if (stands && point < p.Closed)
+                            return {after[returned], after[returned + 1]};
+                        return {after[returned + (stands ? 1 : 0)]};
+                    }
+                    if (answered == calls)
+                        return {after[calls]};
+                    return {after[answered], after[answered + 1]};
+                },
+                "change " + IntToStr(failAt) + " of " + IntToStr(changes) +
+                    (then == WriteFaults::Then::CutToo ? " and the first cut after it" : "") + " refused (" +
+                    IntToStr(int(returned)) + " calls returned" +
+                    (raised < 0 ? AnsiString(")") : ", the next raised " + IntToStr(raised) + ")"));
+        }
     }
     testing::Test::RecordProperty("changes", changes);
     testing::Test::RecordProperty("states", states);
+    testing::Test::RecordProperty("stood", stood);
     testing::Test::RecordProperty("disks", int(readings.Disks()));
 }
 
@@ -260,13 +279,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, LibraryFaultPowerLoss, testing::ValuesIn(CallsOn
 
 namespace {
 
-// The two-writer rows with B in this process, whose cut after a refusal
-// works.
+// The two-writer rows with B in this process.
 std::vector<TwoWriters> RowsHere()
 {
     std::vector<TwoWriters> rows;
     for (const TwoWriters& row : TwoWriterRows())
-        if (!row.CutFailsToo && !row.BElsewhere)
+        if (!row.BElsewhere)
             rows.push_back(row);
     return rows;
 }
@@ -294,7 +312,7 @@ std::vector<AnsiString> PlaySteps(const TwoWriters& row, const TempFolder& dir, 
             WFile* object = a.File();
             faults.reset(new WriteFaults(WriteFaults::OfFiles(
                 [object](const SFile& f) { return &f == object->File.get() || &f == object->TmpFile.get(); }, failAt,
-                WriteFaults::Then::Nothing)));
+                row.CutFailsToo ? WriteFaults::Then::CutToo : WriteFaults::Then::Nothing)));
             marked = std::make_unique<MarkedRefusals>();
         }
         if (s.ByA && call == "close" && faults) {
@@ -341,21 +359,35 @@ TEST_P(LibraryFaultPowerLossWriters, AfterARefusalOfOneWriterEveryStateReadsAsTh
 
     TempFolder dir;
     Readings readings(dir, TheDataFile);
-    int states = 0;
+    int states = 0, stood = 0;
     for (int failAt = 1; failAt <= changes; ++failAt) {
         Lay(dir, DiskImage{});
         LayComposite(dir);
         std::vector<AnsiString> answers;
         const Played p = Journaled(dir, [&] { answers = PlaySteps(row, dir, {}, failAt); });
         ASSERT_LT(p.Refusal, p.Model.Records()) << "A's change " << failAt << " was not refused";
+        // A's calls that raised: those that made nothing, and those whose
+        // change stands, each with the step whose answer says it is made
+        // for certain (A's next call or closing that returned).
         std::set<size_t> raised;
+        std::map<size_t, size_t> stand;
         AnsiString transcript;
         for (size_t i = 0; i < steps; ++i) {
-            if (rowSteps[i].ByA && ChangesTheFile(rowSteps[i].Call) && !answers[i].empty())
-                raised.insert(i);
+            if (rowSteps[i].ByA && ChangesTheFile(rowSteps[i].Call) && !answers[i].empty()) {
+                if (!AnswerMadeTheCall(answers[i])) {
+                    raised.insert(i);
+                } else {
+                    size_t made = i + 1;
+                    while (made < steps && !(rowSteps[made].ByA && answers[made].empty() &&
+                                             (ChangesTheFile(rowSteps[made].Call) || rowSteps[made].Call == "close")))
+                        ++made;
+                    stand[i] = made;
+                }
+            }
             transcript += AnsiString(rowSteps[i].ByA ? "A " : "B ") + rowSteps[i].Call +
                           (answers[i].empty() ? AnsiString() : ": " + answers[i]) + "\n";
         }
+        stood += int(stand.size());
         states += ProveFromTheRefusal(
             p, readings,
             [&](size_t point) -> std::vector<AnsiString> {
@@ -364,10 +396,24 @@ TEST_P(LibraryFaultPowerLossWriters, AfterARefusalOfOneWriterEveryStateReadsAsTh
                 for (size_t i : raised)
                     if (i < answered)
                         before.insert(i);
-                const std::vector<AnsiString>& after = reference(before);
-                if (answered == steps)
-                    return {after[steps]};
-                return {after[answered], after[answered + 1]};
+                // A change that stands but may not be on the disk yet: the
+                // file reads with it or without it.
+                std::vector<size_t> unsure;
+                for (const auto& [i, made] : stand)
+                    if (i < answered && made >= answered)
+                        unsure.push_back(i);
+                std::vector<AnsiString> allowed;
+                for (size_t subset = 0; subset < (size_t(1) << unsure.size()); ++subset) {
+                    std::set<size_t> skipped = before;
+                    for (size_t k = 0; k < unsure.size(); ++k)
+                        if (subset & (size_t(1) << k))
+                            skipped.insert(unsure[k]);
+                    const std::vector<AnsiString>& after = reference(skipped);
+                    allowed.push_back(after[answered]);
+                    if (answered < steps)
+                        allowed.push_back(after[answered + 1]);
+                }
+                return allowed;
             },
             "A's change " + IntToStr(failAt) + " of " + IntToStr(changes) + " refused:\n" + transcript);
         if (HasFailure())
@@ -375,6 +421,7 @@ TEST_P(LibraryFaultPowerLossWriters, AfterARefusalOfOneWriterEveryStateReadsAsTh
     }
     testing::Test::RecordProperty("changes", changes);
     testing::Test::RecordProperty("states", states);
+    testing::Test::RecordProperty("stood", stood);
     testing::Test::RecordProperty("disks", int(readings.Disks()));
 }
 

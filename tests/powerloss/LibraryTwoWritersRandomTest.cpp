@@ -4,18 +4,18 @@
 // is gone), in seeded random sequences of their calls: in one process, and
 // with writer B in a second one (SecondWriter.h).
 //
-// The model holds the records of each logical file. A call that raised may
-// still be made while its whole block lies at the file's end, when an
-// opening or another object's re-reading carries it out (the README's
-// allowance), so the model holds every state still possible, and what the
-// disk shows once no block ends it says which one it is. After every step
-// the file is copied and the copy opened, which carries out a block at its
-// end as the next opening would; after the sequence the file itself is
-// opened. Each time:
-// - every call that returned is on the disk, once (no two records are alike);
-// - a call that raised is not, but for the allowance;
+// The model holds the records of each logical file: a call's answer says
+// what it did, so a call that returned or raised MsgChangeStands is made,
+// and one that raised any other error is not. After every step the writer's
+// object reads what the model holds, and the file is copied and the copy
+// opened (which carries out a block at its end as the next opening would);
+// after the sequence the file itself is opened. Each time:
+// - every call made is on the disk, once (no two records are alike), and
+//   no other;
 // - every logical file reads to its end record, with the Len its chain has;
 // - no two chains share a record.
+// And no object, the other writer's too, ever reads a record that the file
+// does not hold at the end but for one a later call made took away.
 //
 // The writers keep to the format's rule (LibraryTwoWritersTest.cpp): once
 // the other writer has done anything to the file, a writer re-reads the
@@ -42,6 +42,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -88,100 +89,6 @@ AnsiString Shown(const Files& files)
     }
     return text;
 }
-
-// The states of the file the answers so far allow. A call that raised and
-// left its whole block at the file's end is pending while the block lies
-// there: an opening, or another object's re-reading, may carry it out (the
-// object that made the call cuts it instead). What the disk shows, once no
-// block ends it, says which state it is.
-class Possible {
-public:
-    explicit Possible(Files start) : states_{{std::move(start), false}} {}
-
-    // A call that returned: made in every state.
-    void Made(const AnsiString& call)
-    {
-        for (State& s : states_)
-            s.first = After(std::move(s.first), call);
-        Unique();
-    }
-    // A call of writer w that raised and left this block at the end.
-    void Left(const AnsiString& call, const AnsiString& block, int w)
-    {
-        pending_ = Pending{call, block, w, true};
-        for (State& s : states_)
-            s.second = true;
-        Unique();
-    }
-    // Before writer w opens the file (opens) or re-reads its header.
-    void Reading(int w, bool opens)
-    {
-        if (!pending_ || (!opens && w == pending_->writer && pending_->objectOpen))
-            return;
-        const size_t count = states_.size();
-        for (size_t i = 0; i < count; ++i)
-            if (states_[i].second)
-                states_.push_back({After(states_[i].first, pending_->call), false});
-        Unique();
-    }
-    void Closed(int w)
-    {
-        if (pending_ && pending_->writer == w)
-            pending_->objectOpen = false;
-    }
-    // The block that ends the file now (empty: none). A pending call whose
-    // block went is never made.
-    void Ends(const AnsiString& block)
-    {
-        if (!pending_ || pending_->block == block)
-            return;
-        pending_.reset();
-        for (State& s : states_)
-            s.second = false;
-        Unique();
-    }
-    // Whether an opening now may read seen: it carries out the block at
-    // the end, if it takes it.
-    bool Allows(const Files& seen) const
-    {
-        for (const State& s : states_)
-            if (s.first == seen || (s.second && After(s.first, pending_->call) == seen))
-                return true;
-        return false;
-    }
-    // No block ends the file: what it reads is the state.
-    void Narrow(const Files& seen) { states_ = {{seen, false}}; }
-
-    AnsiString Shown() const
-    {
-        AnsiString text;
-        for (size_t i = 0; i < states_.size(); ++i) {
-            text += (i ? "or\n" : "") + ::Shown(states_[i].first);
-            if (states_[i].second)
-                text += "or, with \"" + pending_->call + "\" carried out\n" +
-                        ::Shown(After(states_[i].first, pending_->call));
-        }
-        return text;
-    }
-
-private:
-    using State = std::pair<Files, bool>; // the files, and whether the pending call may still be made
-    struct Pending {
-        AnsiString call;
-        AnsiString block;
-        int writer;
-        bool objectOpen; // the object that made the call is open
-    };
-
-    void Unique()
-    {
-        std::sort(states_.begin(), states_.end());
-        states_.erase(std::unique(states_.begin(), states_.end()), states_.end());
-    }
-
-    std::vector<State> states_;
-    std::optional<Pending> pending_;
-};
 
 // The file as an opening reads it, and what in it breaks the format.
 struct Seen {
@@ -363,7 +270,7 @@ struct Played {
     std::vector<Step> Steps;
     size_t Made = 0;    // steps made: a failed check ends the sequence
     AnsiString Failure; // empty: every check held
-    int Returned = 0, Raised = 0, Faults = 0;
+    int Returned = 0, Raised = 0, Stood = 0, Faults = 0; // Stood: raised, the change standing
 
     AnsiString Transcript() const
     {
@@ -407,6 +314,41 @@ int FailedOf(const std::function<AnsiString(const AnsiString&)>& writer)
     return counts.size() == 2 ? StrToIntDef(counts[1], 0) : 0;
 }
 
+// The records objects read, and those the calls made took away, each with
+// its logical file.
+class ReadRecords {
+public:
+    void Read(const Files& files) { Add(read_, files); }
+    void Made(const Files& before, const Files& after)
+    {
+        for (size_t n = 0; n < before.size(); ++n)
+            for (const AnsiString& r : before[n])
+                if (n >= after.size() || std::find(after[n].begin(), after[n].end(), r) == after[n].end())
+                    removed_.insert({n, r});
+    }
+    // The records read that the file at the end does not hold and no call
+    // took away.
+    AnsiString Vanished(const Files& end) const
+    {
+        std::set<std::pair<size_t, AnsiString>> held;
+        Add(held, end);
+        AnsiString text;
+        for (const auto& r : read_)
+            if (!held.count(r) && !removed_.count(r))
+                text += "  [" + IntToStr(int64_t(r.first)) + "] " + r.second + "\n";
+        return text;
+    }
+
+private:
+    static void Add(std::set<std::pair<size_t, AnsiString>>& to, const Files& files)
+    {
+        for (size_t n = 0; n < files.size(); ++n)
+            for (const AnsiString& r : files[n])
+                to.insert({n, r});
+    }
+    std::set<std::pair<size_t, AnsiString>> read_, removed_;
+};
+
 Played Play(unsigned seed, SecondWriter* elsewhere)
 {
     Played p;
@@ -420,12 +362,14 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
         [&b, elsewhere](const AnsiString& step) { return elsewhere ? elsewhere->Do(step) : b.Do(step); }};
     if (elsewhere)
         elsewhere->Do("faults 0"); // B's disk from an earlier sequence works again
-    Possible possible(Open(name).Read);
-    // What an opening read that the answers do not allow; empty when none.
-    auto refused = [&possible](const Seen& seen) {
-        return seen.Broken.empty() && possible.Allows(seen.Read) ? AnsiString() : seen.Broken + Shown(seen.Read);
+    Files expected = Open(name).Read;
+    ReadRecords records;
+    // What an opening read that the answers do not give; empty when none.
+    auto wrong = [&expected](const Seen& seen) {
+        return seen.Broken.empty() && seen.Read == expected ? AnsiString() : seen.Broken + Shown(seen.Read);
     };
     int failed[2] = {0, 0};
+    bool open[2] = {false, false};
     for (size_t i = 0; i < p.Steps.size() && p.Failure.empty(); ++i) {
         Step& s = p.Steps[i];
         p.Made = i + 1;
@@ -434,8 +378,6 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
         const AnsiString call = s.Call == "open" ? "open " + name : s.Call;
         const AnsiString verb = StepWords(call).at(0);
         const AnsiString blockBefore = BlockAtTheEnd(name);
-        if (verb == "open" || verb == "reread")
-            possible.Reading(w, verb == "open");
         s.Answer = writers[w](call);
         if (verb == "faults") {
             failed[w] = 0;
@@ -443,6 +385,7 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
                 p.Failure = "the writer took no faults\n";
             continue;
         }
+        open[w] = verb != "close";
         const int failedNow = FailedOf(writers[w]);
         s.Failed = failedNow - failed[w];
         failed[w] = failedNow;
@@ -452,42 +395,44 @@ Played Play(unsigned seed, SecondWriter* elsewhere)
         if (!s.Answer.empty() && !s.Failed)
             p.Failure = "a step that met no fault raised\n";
         if (ChangesTheFile(call)) {
-            if (s.Answer.empty()) {
-                possible.Made(call);
-            } else if (!block.empty() && block != blockBefore) {
-                s.LeftBlock = true;
-                possible.Left(call, block, w);
+            s.LeftBlock = !s.Answer.empty() && !block.empty() && block != blockBefore;
+            p.Stood += !s.Answer.empty() && AnswerMadeTheCall(s.Answer);
+            if (AnswerMadeTheCall(s.Answer)) {
+                const Files before = expected;
+                expected = After(expected, call);
+                records.Made(before, expected);
             }
         }
-        if (verb == "close")
-            possible.Closed(w);
-        possible.Ends(block);
-        // The writer's object, but for a closed one, reads a state the
-        // answers allow: it has re-read the header since the other's last step.
-        if (verb != "close") {
-            const AnsiString answer = writers[w]("records");
+        // The writer's object, but for a closed one, reads what the answers
+        // give: it has re-read the header since the other's last step. The
+        // other writer's may be behind, but what it reads counts too.
+        for (int r : {w, 1 - w}) {
+            if (!open[r])
+                continue;
+            const AnsiString answer = writers[r]("records");
             const std::optional<Files> reads = ObjectReads(answer);
-            if (!reads || !possible.Allows(*reads))
+            if (reads)
+                records.Read(*reads);
+            if (r == w && (!reads || *reads != expected))
                 p.Failure += AnsiString("writer ") + (s.ByA ? "A" : "B") + "'s object" + after + " reads\n" +
                              (reads ? Shown(*reads) : answer + "\n");
         }
-        // A copy opened now carries out the block at the end, if any; with
-        // none there, what it reads is what every later opening finds.
+        // A copy opened now carries out the block at the end, if any.
         WriteBytes(copy, ReadBytes(name));
         const Seen seen = Open(copy);
-        const AnsiString wrong = refused(seen);
-        if (!wrong.empty())
-            p.Failure += "a new opening" + after + " reads\n" + wrong;
+        records.Read(seen.Read);
+        if (const AnsiString text = wrong(seen); !text.empty())
+            p.Failure += "a new opening" + after + " reads\n" + text;
         if (!p.Failure.empty())
-            p.Failure += "where the answers allow\n" + possible.Shown();
-        else if (block.empty())
-            possible.Narrow(seen.Read);
+            p.Failure += "where the answers give\n" + Shown(expected);
     }
     if (p.Failure.empty()) {
-        const AnsiString wrong = refused(Open(name));
-        if (!wrong.empty())
-            p.Failure = "the opening after the sequence reads\n" + wrong + "where the answers allow\n" +
-                        possible.Shown();
+        const Seen end = Open(name);
+        if (const AnsiString text = wrong(end); !text.empty())
+            p.Failure = "the opening after the sequence reads\n" + text + "where the answers give\n" + Shown(expected);
+        else if (const AnsiString vanished = records.Vanished(end.Read); !vanished.empty())
+            p.Failure = "objects read records that the file does not hold at the end and no call took away:\n" +
+                        vanished;
     }
     // A sequence broken off leaves no writer open on the folder.
     for (int w : {0, 1})
@@ -520,7 +465,7 @@ class LibraryTwoWritersRandom : public SecondWriterSuite<Where> {};
 
 } // namespace
 
-TEST_P(LibraryTwoWritersRandom, CallsThatReturnedStandOnceCallsThatRaisedOnlyAsAllowedAndEveryChainReadsWhole)
+TEST_P(LibraryTwoWritersRandom, EachCallStandsOnceExactlyWhenItsAnswerSaysSoNoRecordReadVanishesAndEveryChainReadsWhole)
 {
     const Where& where = GetParam();
     SecondWriter* elsewhere = where.BElsewhere ? &Elsewhere() : nullptr;
@@ -530,12 +475,13 @@ TEST_P(LibraryTwoWritersRandom, CallsThatReturnedStandOnceCallsThatRaisedOnlyAsA
     else
         for (int i = 0; i < Sequences(where.Sequences); ++i)
             seeds.push_back(where.FirstSeed + unsigned(i));
-    int returned = 0, raised = 0, faults = 0;
+    int returned = 0, raised = 0, stood = 0, faults = 0;
     AnsiString failing;
     for (unsigned seed : seeds) {
         const Played p = Play(seed, elsewhere);
         returned += p.Returned;
         raised += p.Raised;
+        stood += p.Stood;
         faults += p.Faults;
         if (p.Failure.empty())
             continue;
@@ -545,11 +491,12 @@ TEST_P(LibraryTwoWritersRandom, CallsThatReturnedStandOnceCallsThatRaisedOnlyAsA
                       << p.Transcript() << p.Failure;
     }
     std::cout << where.What << ": " << seeds.size() << " sequences, " << returned << " calls returned, " << raised
-              << " raised, " << faults << " changes failed" << (failing.empty() ? "" : "; failing seeds:")
-              << failing << "\n";
+              << " raised (" << stood << " with the change standing), " << faults << " changes failed"
+              << (failing.empty() ? "" : "; failing seeds:") << failing << "\n";
     testing::Test::RecordProperty("sequences", int(seeds.size()));
     testing::Test::RecordProperty("returned", returned);
     testing::Test::RecordProperty("raised", raised);
+    testing::Test::RecordProperty("stood", stood);
     testing::Test::RecordProperty("faults", faults);
 }
 

@@ -3,11 +3,11 @@
 // (writes, flushes, cuts, through its own handles only) fail one at a time
 // while writer B opens, commits or appends; then either closes first, and
 // the file is opened anew. Nothing B's calls made is lost and every logical
-// file reads to its end record; A's calls that returned are on the disk;
-// a call of A's that raised is not. (When the cut that would take back a
-// failed call fails too, a whole block of it may lie at the file's end when
-// B opens or re-reads, and B then makes that change: only then may it be
-// on the disk.)
+// file reads to its end record; A's calls that returned are on the disk,
+// and so are those that raised MsgChangeStands (the cut that would take
+// back a failed call failed too: its whole block stays at the file's end,
+// and whoever opens or re-reads the file next makes it); a call of A's
+// that raised any other error is not.
 //
 // Two shared writers that never re-read the header write over each other's:
 // that is the format's own rule. So a writer opened before the other's call
@@ -37,9 +37,6 @@ bool StartsWith(const AnsiString& s, const char* word) { return s.compare(0, str
 struct Played {
     std::vector<AnsiString> Answers; // per step: empty, what it raised, or "skipped"
     std::vector<int> Faulted;        // per step: A's changes that failed in it
-    // A call of A's raised with its cut refused too, and B then opened or
-    // re-read the file ending with a whole block.
-    bool BlockOfARaisedCallSeen = false;
     int Changes = 0;                 // A's changes to the disk, counted
     AnsiString Disk;                 // as the next opening reads the file
 
@@ -69,7 +66,6 @@ Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, 
     WriterSteps a, b;
     std::unique_ptr<WriteFaults> faults;
     Played p;
-    bool blockLeft = false; // by a call of A's that raised, its cut refused
     for (size_t i = 0; i < steps.size(); ++i) {
         const WriterStep& s = steps[i];
         const AnsiString call = s.Call == "open" ? s.Call + " " + name : s.Call;
@@ -78,13 +74,9 @@ Played Play(const TwoWriters& row, int failAt, const std::set<size_t>& skipped, 
             p.Answers.push_back("skipped");
             continue;
         }
-        if (!s.ByA && blockLeft && (StartsWith(call, "open") || call == "reread"))
-            p.BlockOfARaisedCallSeen |= !BlockAtTheEnd(name).empty();
         const int failedBefore = faults ? faults->Failed() : 0;
         p.Answers.push_back(s.ByA ? a.Do(call) : elsewhere ? elsewhere->Do(call) : b.Do(call));
         p.Faulted[i] = faults ? faults->Failed() - failedBefore : 0;
-        if (s.ByA && ChangesTheFile(call) && !p.Answers[i].empty() && p.Faulted[i] > 1)
-            blockLeft = true;
         if (s.ByA && StartsWith(call, "open") && a.File()) {
             WFile* object = a.File();
             faults.reset(new WriteFaults(WriteFaults::OfFiles(
@@ -136,23 +128,19 @@ TEST_P(LibraryTwoWriters, NothingTheOtherWriterMadeIsLostAndACallThatRaisedIsNot
     for (int failAt = 1; failAt <= clean.Changes; ++failAt) {
         const Played p = Play(row, failAt, {}, elsewhere);
         const AnsiString at = "A's change " + IntToStr(failAt) + " of " + IntToStr(clean.Changes) + " failing";
-        std::set<size_t> raised;
+        std::set<size_t> raised; // A's calls that raised and made nothing
         for (size_t i = 0; i < steps.size(); ++i) {
-            if (steps[i].ByA && ChangesTheFile(steps[i].Call) && !p.Answers[i].empty())
+            if (steps[i].ByA && ChangesTheFile(steps[i].Call) && !AnswerMadeTheCall(p.Answers[i]))
                 raised.insert(i);
             EXPECT_TRUE(p.Answers[i].empty() || (steps[i].ByA && p.Faulted[i]))
                 << at << ": a step that met no fault raised\n"
                 << p.Transcript(steps);
         }
         const AnsiString& expected = references.Without(raised);
-        const AnsiString& withRaised = references.Without({});
-        EXPECT_TRUE(p.Disk == expected || (p.BlockOfARaisedCallSeen && p.Disk == withRaised))
-            << at << ":\n"
-            << p.Transcript(steps) << "the file reads\n"
-            << p.Disk << "expected (the calls that returned):\n"
-            << expected
-            << (p.BlockOfARaisedCallSeen ? "or, as B found the raised call's block whole, with it:\n" + withRaised
-                                         : AnsiString());
+        EXPECT_EQ(p.Disk, expected) << at << ":\n"
+                                    << p.Transcript(steps) << "the file reads\n"
+                                    << p.Disk << "expected (the calls made):\n"
+                                    << expected;
         ++runs;
     }
     testing::Test::RecordProperty("changes", clean.Changes);

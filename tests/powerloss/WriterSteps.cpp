@@ -6,6 +6,7 @@
 #include "../support/RecordFileWriter.h"
 #include "../support/WriteFaults.h"
 #include "datafiles/Dwfile.h"
+#include "messages/Zmsg.h"
 #include "rtl/StrUtils.h"
 
 #include <sstream>
@@ -60,6 +61,11 @@ bool ChangesTheFile(const AnsiString& step)
     const AnsiString verb = StepWords(step).at(0);
     return verb == "append" || verb == "commit" || verb == "move" || verb == "chain" || verb == "group" ||
            verb == "delete" || verb == "appendsimple";
+}
+
+bool AnswerMadeTheCall(const AnsiString& answer)
+{
+    return answer.empty() || answer.compare(0, 3, IntToStr(MsgChangeStands) + " ") == 0;
 }
 
 bool WriterSteps::Arm(const std::vector<AnsiString>& w)

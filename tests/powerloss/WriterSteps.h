@@ -73,6 +73,11 @@ struct WriterStep {
 // The steps written "A step; B step; ...".
 std::vector<WriterStep> StepsOf(const char* steps);
 
+// Whether a step's answer says that its change was made: the call
+// returned, or raised the error that says its change stands
+// (MsgChangeStands); any other error says it was not.
+bool AnswerMadeTheCall(const AnsiString& answer);
+
 // Whether the step is a call that changes the file ("append", "commit",
 // "move", "chain", "group", "delete", "appendsimple"), not an opening, a
 // reading or a closing.

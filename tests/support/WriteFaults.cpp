@@ -44,39 +44,47 @@ WriteFaults::WriteFaults(std::function<bool(const Call&)> counted, std::function
 
 namespace {
 
-auto FailsAt(int failAt, bool lasting)
+// The call numbered failAt fails, and after it what then says.
+auto Failing(int failAt, WriteFaults::Then then)
 {
-    return [failAt, lasting](int n, const auto&) { return failAt > 0 && (n == failAt || (lasting && n > failAt)); };
+    using Then = WriteFaults::Then;
+    auto cutFailed = std::make_shared<bool>(false);
+    return [failAt, then, cutFailed](int n, const auto& call) {
+        if (failAt <= 0 || n < failAt)
+            return false;
+        if (n == failAt || then == Then::Lasting)
+            return true;
+        if (then != Then::CutToo || *cutFailed || call.Kind != SFileCall::Size)
+            return false;
+        *cutFailed = true;
+        return true;
+    };
 }
+
+WriteFaults::Then LastingOr(bool lasting) { return lasting ? WriteFaults::Then::Lasting : WriteFaults::Then::Nothing; }
 
 } // namespace
 
 WriteFaults::WriteFaults(const AnsiString& name, int failAt, bool lasting)
     : WriteFaults([name](const Call& call) { return call.File && call.Kind == SFileCall::Write && call.Name == name; },
-                  FailsAt(failAt, lasting))
+                  Failing(failAt, LastingOr(lasting)))
 {
 }
 
 WriteFaults WriteFaults::OnDisk(const AnsiString& folder, int failAt, bool lasting)
 {
+    return OnDisk(folder, failAt, LastingOr(lasting));
+}
+
+WriteFaults WriteFaults::OnDisk(const AnsiString& folder, int failAt, Then then)
+{
     return WriteFaults([folder](const Call& call) { return call.Name.compare(0, folder.size(), folder) == 0; },
-                       FailsAt(failAt, lasting));
+                       Failing(failAt, then));
 }
 
 WriteFaults WriteFaults::OfFiles(std::function<bool(const SFile&)> mine, int failAt, Then then)
 {
-    auto cutFailed = std::make_shared<bool>(false);
-    return WriteFaults([mine](const Call& call) { return call.File && mine(*call.File); },
-                       [failAt, then, cutFailed](int n, const Call& call) {
-                           if (failAt <= 0 || n < failAt)
-                               return false;
-                           if (n == failAt || then == Then::Lasting)
-                               return true;
-                           if (then != Then::CutToo || *cutFailed || call.Kind != SFileCall::Size)
-                               return false;
-                           *cutFailed = true;
-                           return true;
-                       });
+    return WriteFaults([mine](const Call& call) { return call.File && mine(*call.File); }, Failing(failAt, then));
 }
 
 WriteFaults WriteFaults::OfFiles(std::function<bool(const SFile&)> mine, std::function<bool(SFileCall)> fails)

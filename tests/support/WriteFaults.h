@@ -27,6 +27,7 @@ public:
     // Every call that changes a file in folder (with its final backslash):
     // writes, flushes and changes of size, and new copies put in place.
     static WriteFaults OnDisk(const AnsiString& folder, int failAt, bool lasting = false);
+    static WriteFaults OnDisk(const AnsiString& folder, int failAt, Then then);
     // The writes, flushes and changes of size through the open files mine
     // picks out (one object's handles: another object on the same file is
     // not counted).
