@@ -134,9 +134,6 @@ TFrm_SelDst::TFrm_SelDst(TComponent* owner) : TForm(owner)
     DriveList->SetFolderList(FolderList);
     FolderList->SetPathLabel(Lbl_Sel);
     FolderList->SetOnPathShown(Closure<&TFrm_SelDst::FolderPathChanged>(this));
-    // A person starts in the folder list (and the form brings them back
-    // where they left when it is active again).
-    ActiveControl = FolderList;
 }
 
 TFrm_SelDst::~TFrm_SelDst()
@@ -172,6 +169,9 @@ void TFrm_SelDst::BuildComponents()
     pnFolders->Name = "pnFolders";
     pnFolders->SetBounds(0, 41, 723, 313);
     pnFolders->SetAlign(alTop);
+    // A person starts in the folder list: the first place in tab order is
+    // the one place that gives it the keyboard when the dialog opens (the
+    // form names no first control).
     pnFolders->SetTabOrder(0);
     pnFolders->SetParent(this);
 
