@@ -1215,6 +1215,69 @@ TEST_P(LibraryWindowKeys, TheDestinationDialogOpensInTheFolderListTabsInItsOrder
     EXPECT_EQ(d.DestinationFolder(), JoinPath(s.root, "Projects\\QIR5_3103"));
 }
 
+// Names typed a key at a time, as a person types them: a blank at the end
+// of a word comes before the next letter. The fields show every blank
+// typed, and the dialog goes on with the names without their outer blanks.
+TEST_P(LibraryWindowKeys, TheDestinationDialogKeepsTheBlanksTypedInItsNames)
+{
+    struct Row {
+        ELang Lang;
+        const char* Folder;
+        const char* Link;
+        const char* FolderUsed;
+        const char* LinkUsed;
+    } rows[] = {
+        {elg_Ukr, "Нова тека 5", "Ярлик нової теки", "Нова тека 5", "Ярлик нової теки"},
+        {elg_Ukr, " Нова тека 5 ", "Ярлик 2  ", "Нова тека 5", "Ярлик 2"},
+        {elg_Rus, "Новая папка 5", "Ярлык новой папки", "Новая папка 5", "Ярлык новой папки"},
+        {elg_Rus, "  Новая папка 5 ", " Ярлык 2 ", "Новая папка 5", "Ярлык 2"},
+    };
+    auto typing = [](const AnsiString& text, const char* focus) {
+        std::vector<Press> keys;
+        for (wchar_t c : ToWide(text))
+            keys.push_back({0, {}, focus, {}, false, c});
+        return keys;
+    };
+    const bool rus = Lang() == elg_Rus;
+    int n = 0;
+    for (const Row& row : rows) {
+        if (row.Lang != Lang())
+            continue;
+        SCOPED_TRACE(row.Folder);
+        SelDstSetup s(rus ? 1 : 0, 10ull << 30, false);
+        TFrm_SelDst& d = s.Open();
+        d.Prepare(rus ? "Выбор места" : "Вибір місця", "QIR5_3103", 1000);
+        // What the fields show as the last key leaves them.
+        auto shown = [&d, &row, n, this] {
+            EXPECT_EQ(WindowTextOf(d.Ed_NQIRFldr->Handle()), row.Folder);
+            EXPECT_EQ(WindowTextOf(d.Ed_NQIRLnk->Handle()), row.Link);
+            EXPECT_FALSE(EditIsRed(*d.Ed_NQIRFldr));
+            EXPECT_FALSE(EditIsRed(*d.Ed_NQIRLnk));
+            SaveScreenshot(CaptureWindow(d.Handle()), "keys-destination-names-" + LangName(Lang()) + "-" + IntToStr(n));
+        };
+        KeyRun run("destination-names", Lang(), "FolderList",
+                   Joined({{
+                       K(VK_TAB, "DriveList"),
+                       K(VK_TAB, d.ChkBx_CleanCopy->Caption().c_str()),
+                       K(VK_TAB, d.ChkBx_NoAutoSaveFolder->Caption().c_str()),
+                       K(VK_TAB, "Ed_NQIRFldr"),
+                   },
+                   typing(row.Folder, "Ed_NQIRFldr"),
+                   {K(VK_TAB, "Ed_NQIRLnk")},
+                   typing(row.Link, "Ed_NQIRLnk"),
+                   {
+                       Act(shown, "Ed_NQIRLnk"),
+                       K(VK_TAB, rus ? "Дальше" : "Далi"),
+                       Ends(VK_RETURN),
+                   }}));
+        EXPECT_TRUE(d.Execute());
+        EXPECT_TRUE(run.Finish());
+        EXPECT_EQ(d.DestinationFolder(), JoinPath(s.root, row.FolderUsed));
+        EXPECT_EQ(d.LinkName(), row.LinkUsed);
+        ++n;
+    }
+}
+
 // ---------------------------------------------------------- open and save dialog
 
 AnsiString NameBoxText()

@@ -16,15 +16,17 @@ TEST(SelDstRules, FilterFileNameKeepsWhatAFileNameMayHold)
         const char* out;
     } cases[] = {
         {"QIR5_3103", "QIR5_3103"},
-        {"  a b  ", "a b"},
+        // Blanks stay while a name is typed; the dialog trims it where it is used.
+        {"  a b  ", "  a b  "},
+        {"Нова тека ", "Нова тека "},
         {"a:b?c", "abc"},
         {"\"*/:<>?\\|", ""},
         {"x\ty\x1F", "xy"},
-        {"\x01 a", "a"},
-        {"a :", "a "}, // the edits trim once more
+        {"\x01 a", " a"},
+        {"a :", "a "},
         {"Папка №1 (нова)", "Папка №1 (нова)"},
         {"..\\..\\Windows", "....Windows"},
-        {"   ", ""},
+        {"   ", "   "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilterFileName(c.in), c.out) << c.in;
@@ -96,6 +98,9 @@ TEST(SelDstRules, ANameMadeRedIsJudgedAgainWhenADefaultIsSet)
     ASSERT_TRUE(EditIsRed(*s.dlg->Ed_NQIRFldr));
     ASSERT_TRUE(LabelIsRed(*s.dlg->Lbl_NQIRF));
     ASSERT_TRUE(EditIsRed(*s.dlg->Ed_NQIRLnk));
+    // A taken name is red with blanks round it too: it is judged as it will be used.
+    s.dlg->Ed_NQIRFldr->SetText(" a  ");
+    ASSERT_TRUE(EditIsRed(*s.dlg->Ed_NQIRFldr));
     s.Choose(JoinPath(s.root, "a"));
     EXPECT_EQ(s.dlg->Ed_NQIRFldr->Text(), UniqueBase());
     EXPECT_FALSE(EditIsRed(*s.dlg->Ed_NQIRFldr));
@@ -152,7 +157,15 @@ TEST(SelDstRules, DefaultShortcutNameKeepsOneToTheNewFolderAndSkipsOthers)
 
 TEST(SelDstRules, CheckDestinationRefusesWithAVisibleReason)
 {
-    enum Setup { Plain, InsidePackage, FolderNameEmpty, FolderNameIsAFile, FolderNameIsAFolder, LinkEmpty };
+    enum Setup {
+        Plain,
+        InsidePackage,
+        FolderNameEmpty,
+        FolderNameIsAFile,
+        FolderNameIsAFolder,
+        FolderNameBlanked,
+        LinkEmpty
+    };
     struct Case {
         const char* what;
         uint64_t free;
@@ -168,6 +181,7 @@ TEST(SelDstRules, CheckDestinationRefusesWithAVisibleReason)
         {"no folder name", 1ull << 30, true, 1, FolderNameEmpty, false},
         {"a file has that name", 1ull << 30, true, 1, FolderNameIsAFile, false},
         {"a folder has that name", 1ull << 30, true, 1, FolderNameIsAFolder, false},
+        {"a folder has that name, typed with blanks round it", 1ull << 30, true, 1, FolderNameBlanked, false},
         {"no shortcut name", 1ull << 30, true, 1, LinkEmpty, false},
     };
     for (const Case& c : cases) {
@@ -198,11 +212,14 @@ TEST(SelDstRules, CheckDestinationRefusesWithAVisibleReason)
             break;
         case FolderNameIsAFile:
         case FolderNameIsAFolder:
+        case FolderNameBlanked:
             // Made after the default was set, as another program might.
             if (c.setup == FolderNameIsAFile)
                 MakeFile(JoinPath(place, UniqueBase()));
             else
                 ForceDirectories(JoinPath(place, UniqueBase()));
+            if (c.setup == FolderNameBlanked)
+                s.dlg->Ed_NQIRFldr->SetText("  " + UniqueBase() + " ");
             expected = "Папка или файл с таким названием уже существует:\r\n\"" + JoinPath(place, UniqueBase()) + "\"";
             break;
         case LinkEmpty:

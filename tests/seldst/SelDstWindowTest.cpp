@@ -119,20 +119,18 @@ TEST(SelDstWindow, APersonOpensAFolderTypesTheNamesTicksABoxAndGoesOn)
             EXPECT_EQ(Selection(folderEdit), std::make_pair(5, 5));
             EXPECT_FALSE(EditIsRed(*d.Ed_NQIRFldr));
 
-            // Blanks only: nothing is left, and the name is red.
+            // Blanks only: they stay as typed, but they are no name, so it is red.
             ClickInto(linkEdit);
             SendMessageW(linkEdit, EM_SETSEL, 0, -1);
             Type(linkEdit, "  ");
-            EXPECT_EQ(WindowTextOf(linkEdit), "");
+            EXPECT_EQ(WindowTextOf(linkEdit), "  ");
             EXPECT_TRUE(EditIsRed(*d.Ed_NQIRLnk));
             EXPECT_TRUE(LabelIsRed(*d.Lbl_NQIRL));
-            // A blank at the end goes at once; one typed inside stays.
+            // Every blank typed stays, at the end too; the name used is without the outer ones.
             Type(linkEdit, "Мой ");
-            EXPECT_EQ(WindowTextOf(linkEdit), "Мой");
-            Type(linkEdit, "ярлык");
-            SendMessageW(linkEdit, EM_SETSEL, 3, 3);
-            Type(linkEdit, " ");
-            EXPECT_EQ(WindowTextOf(linkEdit), "Мой ярлык");
+            EXPECT_EQ(WindowTextOf(linkEdit), "  Мой ");
+            Type(linkEdit, "ярлык ");
+            EXPECT_EQ(WindowTextOf(linkEdit), "  Мой ярлык ");
             EXPECT_FALSE(EditIsRed(*d.Ed_NQIRLnk));
             EXPECT_FALSE(LabelIsRed(*d.Lbl_NQIRL));
 

@@ -86,7 +86,7 @@ AnsiString FilterFileName(const AnsiString& text)
 {
     static const AnsiString forbidden = "\"*/:<>?\\|";
     AnsiString out;
-    for (char c : Trim(text))
+    for (char c : text)
         if (static_cast<unsigned char>(c) >= 32 && forbidden.find(c) == AnsiString::npos)
             out += c;
     return out;
@@ -434,7 +434,9 @@ void TFrm_SelDst::ColourShortcutName()
 void TFrm_SelDst::FilterEdit(TEdit& edit, bool keepSelection)
 {
     const AnsiString t = edit.Text();
-    const AnsiString f = Trim(FilterFileName(t));
+    // No trimming here: a blank typed at the end would be gone before the
+    // next letter. The name is trimmed where it is judged and used.
+    const AnsiString f = FilterFileName(t);
     if (f == t)
         return;
     DWORD start = 0, end = 0;
@@ -504,6 +506,7 @@ void TFrm_SelDst::Btn_OKClick(TControl&)
 {
     if (!CheckDestination())
         return;
+    // The fields keep the blanks typed; the names go on without the outer ones.
     DstFolder = ChosenFolder + Trim(Ed_NQIRFldr->Text());
     LnkName = Trim(Ed_NQIRLnk->Text());
     ModalResult = mrOk;

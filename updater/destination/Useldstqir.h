@@ -37,9 +37,10 @@
 constexpr int InstallSubfolderCount = 14;
 extern const char* const InstallSubfolders[InstallSubfolderCount];
 
-// A name as a file name may hold it: outer blanks and control characters
-// cut, then every control character and every one of " * / : < > ? \ |
-// removed; letters of the code page stay.
+// A name as it is typed, with what a file name cannot hold removed: every
+// control character and every one of " * / : < > ? \ |. Blanks stay, at
+// the ends too (the dialog trims a name where it uses it); letters of the
+// code page stay.
 AnsiString FilterFileName(const AnsiString& text);
 // True when the folder (ending in "\") or one of its ancestors holds an
 // installed package, that is an "EXE\qir.exe".
