@@ -109,6 +109,7 @@ TEST(CreatMsg, CasesByNumberAndLanguage)
         {1, "640", 13, "Недопустимые размеры экрана (640 x  )"},
         {1, "", 4, "Буфер отсутствует в списке"},
         {1, "a|b|c", 99, "a"},
+        {1, "a|b|c", 98, "a"}, // the record files' own: a change that stands
         {1, "a|b|c", 1099, "a"},
         {0, "a|b|c", 2099, "a"},
         {1, "p$q|r", 1, "Файл prq не существует"},
@@ -139,7 +140,7 @@ TEST(CreatMsg, MissingTextCarriesTheArgumentsBelow)
         {"a\nb", 3099, Missing + "3099" + MissingEnd + "## a b"},
         // Numbers without a template are missing texts, not reads past the table.
         {"x", 42, Missing + "42" + MissingEnd + "## x"},
-        {"", 98, Missing + "98" + MissingEnd},
+        {"", 97, Missing + "97" + MissingEnd},
         {"x", -1, Missing + "-1" + MissingEnd + "## x"},
         {"", -5000, Missing + "-5000" + MissingEnd},
     };
