@@ -66,6 +66,14 @@ Press Letter(const char* letter, const char* focus, TShiftState mods = {})
     return {0, mods, focus, {}, false, ToWide(letter).at(0)};
 }
 Press LetterEnds(const char* letter, TShiftState mods = {}) { return {0, mods, "", {}, true, ToWide(letter).at(0)}; }
+// A text typed a character at a time, the focus staying where it is.
+std::vector<Press> Typed(const AnsiString& text, const char* focus)
+{
+    std::vector<Press> keys;
+    for (wchar_t c : ToWide(text))
+        keys.push_back({0, {}, focus, {}, false, c});
+    return keys;
+}
 
 bool IsEditWindow(HWND hwnd)
 {
@@ -1232,12 +1240,6 @@ TEST_P(LibraryWindowKeys, TheDestinationDialogKeepsTheBlanksTypedInItsNames)
         {elg_Rus, "Новая папка 5", "Ярлык новой папки", "Новая папка 5", "Ярлык новой папки"},
         {elg_Rus, "  Новая папка 5 ", " Ярлык 2 ", "Новая папка 5", "Ярлык 2"},
     };
-    auto typing = [](const AnsiString& text, const char* focus) {
-        std::vector<Press> keys;
-        for (wchar_t c : ToWide(text))
-            keys.push_back({0, {}, focus, {}, false, c});
-        return keys;
-    };
     const bool rus = Lang() == elg_Rus;
     int n = 0;
     for (const Row& row : rows) {
@@ -1262,9 +1264,9 @@ TEST_P(LibraryWindowKeys, TheDestinationDialogKeepsTheBlanksTypedInItsNames)
                        K(VK_TAB, d.ChkBx_NoAutoSaveFolder->Caption().c_str()),
                        K(VK_TAB, "Ed_NQIRFldr"),
                    },
-                   typing(row.Folder, "Ed_NQIRFldr"),
+                   Typed(row.Folder, "Ed_NQIRFldr"),
                    {K(VK_TAB, "Ed_NQIRLnk")},
-                   typing(row.Link, "Ed_NQIRLnk"),
+                   Typed(row.Link, "Ed_NQIRLnk"),
                    {
                        Act(shown, "Ed_NQIRLnk"),
                        K(VK_TAB, rus ? "Дальше" : "Далi"),
